@@ -1,0 +1,89 @@
+"""What the sound pack must contain and how loud each group is.
+
+The list of names below is written out by hand on purpose: verify.py checks
+the built folder against it, so a sound the generator forgets (or an extra
+stray file) is caught instead of silently shipping.
+"""
+
+import csv
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SPEECH_TABLE = os.path.join(HERE, "speech.tsv")
+
+# The game plays every speech file at the player's speech rate, 11025 Hz by
+# default, so speech is stored at exactly that rate.
+SPEECH_RATE = 11025
+# flite voice used for all speech; chosen by measured recognition error (see
+# sounds/README.md for the figures of every voice tried).
+VOICE = "rms"
+
+SPEECH_LUFS = -18.0     # speech and one-shots
+ONESHOT_LUFS = -18.0
+MUSIC_LUFS = -18.0
+LOOP_LUFS = -24.0       # engines, skid, rumble strip sit under the speech
+PEAK_CEILING_DB = -1.0  # sample peak limit for every file
+
+MUSIC_RATE = 44100
+MUSIC = ["title1", "title2", "title3", "title4", "fin1", "fin2"]
+MUSIC_MAX_SECONDS = {"title1": 6.0, "title2": 6.0, "title3": 6.0, "title4": 6.0,
+                     "fin1": 5.0, "fin2": 5.0}
+
+# Loops: the playback rates the game uses (samples consumed per second) and
+# the one at which the loudness target applies.
+LOOPS = {
+    # player's engine: 11000 idle, 11000 + 590*speed (low gear), up to ~90000
+    "careng": {"rates": [11000, 40500, 70000, 90000], "ref": 40500},
+    "car2eng": {"rates": [79499, 79749, 79999], "ref": 79749},
+    "car3eng": {"rates": [24499, 24749, 24999], "ref": 24749},
+    # tyre screech: looped, and once at the speech rate as over-rev warning
+    "skid": {"rates": [11025], "ref": 11025},
+    # rumble strip: 1000 + 50*speed
+    "orn": {"rates": [1050, 6000, 11000], "ref": 6000},
+}
+
+ONESHOTS = ["crash", "explode", "land", "doh", "ahhh", "endturn",
+            "warn1", "warn2", "warn3", "warn4", "warn5", "warn6", "warn7", "warn8"]
+
+# The game's clock: exactly 100 ms of digital silence.  22050 Hz gives a
+# whole number of frames (2205); 11025 Hz would not (1102.5).
+SPACER = {"name": "spacer", "rate": 22050, "frames": 2205}
+
+EXPECTED_NAMES = sorted("""
+title1 title2 title3 title4 velo7 xtv ahhh crash explode land doh fin1 fin2
+sn25 sn50 sn75 sn100 sn125 sn150 sn175 sn200 ars car2eng car3eng careng cars
+varnel cor edl eg endturn expro hundred wexa lap laps lor borel min mins nr od
+zarin or orn passed plag pnoc point sdl secs sis skid
+sn0 sn1 sn2 sn3 sn4 sn5 sn6 sn7 sn8 sn9 sn10 sn11 sn12 sn13 sn14 sn15 sn16
+sn17 sn18 sn19 sn20 sn30 sn40 sn60 sn70 sn80 sn90 korvo spacer speech thousand
+tr warn1 warn2 warn3 warn4 warn5 warn6 warn7 warn8 was yorn ytf thankyou wtt
+million ptnoltr
+""".split())
+
+# Number words the game assembles numbers from (zero..nineteen, the tens,
+# hundred, thousand, million).
+NUMBER_WORDS = (["sn%d" % i for i in range(20)] + ["sn%d" % t for t in range(20, 100, 10)]
+                + ["hundred", "thousand", "million"])
+SPEED_CALLOUTS = ["sn25", "sn50", "sn75", "sn100", "sn125", "sn150", "sn175", "sn200"]
+
+
+def speech_rows(path=SPEECH_TABLE):
+    """[(name, text, say)] from the speech table; say defaults to text."""
+    rows = []
+    with open(path, newline="", encoding="utf-8") as f:
+        lines = [ln for ln in f if ln.strip() and not ln.startswith("#")]
+    for rec in csv.DictReader(lines, delimiter="\t"):
+        name, text = rec["name"].strip(), rec["text"].strip()
+        say = (rec.get("say") or "").strip() or text
+        rows.append((name, text, say))
+    return rows
+
+
+def groups():
+    """name -> group for every file the pack holds."""
+    g = {name: "speech" for name, _, _ in speech_rows()}
+    g.update({name: "music" for name in MUSIC})
+    g.update({name: "loop" for name in LOOPS})
+    g.update({name: "oneshot" for name in ONESHOTS})
+    g[SPACER["name"]] = "silence"
+    return g
