@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio/sound_control.h"
+#include "audio/wave_cache.h"
+
+namespace velo {
+
+// Our own mixer behind the sound control. Every buffer is a voice over shared
+// sample data. Time is counted in output frames on the audio clock, and every
+// start, stop and change takes effect at an exact frame, so the program's
+// timing (the pause unit, IsPlaying) agrees to the frame with what is heard.
+//
+// Two ways to drive it:
+//  - an audio device pulls blocks with Mix() from its own thread and
+//    supplies the clock (frames heard so far, estimated between blocks);
+//  - "catch-up": no thread pulls; before every call the mixer brings itself
+//    up to the clock on its own, mixing (to the tap) or merely skipping the
+//    frames. Offline rendering under a virtual clock and the silent output
+//    clocked by the wall clock both work this way.
+class Mixer final : public SoundControl {
+ public:
+  static constexpr int kOutputRate = 44100;
+  static constexpr int kOutputChannels = 2;
+  // Volume, pan and stops are ramped over this many frames so they never click.
+  static constexpr int kRampFrames = 64;
+  // A buffer played again within this many frames of its end is joined to
+  // that end exactly: back-to-back pause units then last exactly their length.
+  static constexpr std::uint64_t kJoinFrames = kOutputRate * 3 / 1000;
+  static constexpr std::int32_t kMinFrequency = 1;
+  static constexpr std::int32_t kMaxFrequency = 200000;
+
+  using Clock = std::function<std::uint64_t()>;
+  // Receives every mixed block, stereo interleaved, in the thread that mixed.
+  using Tap = std::function<void(const float* stereo, int frames)>;
+
+  // Sounds are loaded from `folder`. Until SetClock is called the mixer
+  // catches up to the wall clock, as a silent output does.
+  explicit Mixer(std::filesystem::path folder);
+  ~Mixer() override;
+
+  void SetClock(Clock clock, bool catchUp);
+  // In catch-up mode frames are only mixed when someone listens: a tap, or
+  // this flag. Fast simulations leave both off.
+  void SetRenderWhenCatchingUp(bool render);
+  void SetTap(Tap tap);
+
+  // Mixes the next `frames` frames into `out` (stereo, interleaved,
+  // overwritten). For the audio device's thread.
+  void Mix(float* out, int frames);
+
+  // The first frame not yet mixed.
+  std::uint64_t NextMixFrame();
+  // The file name a buffer was loaded from ("" for an unknown id).
+  std::string BufferName(BufferId id);
+
+  // SoundControl
+  BufferId LoadWave(const std::string& fileName) override;
+  void PlayOnce(BufferId id) override;
+  void PlayLooping(BufferId id) override;
+  void StopBuffer(BufferId id) override;
+  void StopAll() override;
+  bool IsPlaying(BufferId id) override;
+  void SetVolume(BufferId id, std::int32_t volume) override;
+  void SetFrequency(BufferId id, std::int32_t hertz) override;
+  void SetPan(BufferId id, std::int32_t pan) override;
+  std::int64_t DurationMs(BufferId id) override;
+  std::int64_t SampleCount(BufferId id) override;
+  std::int64_t ByteCount(BufferId id) override;
+  std::int64_t BitsPerSample(BufferId id) override;
+  std::int64_t ChannelCount(BufferId id) override;
+
+ private:
+  struct Voice;
+  struct Tail;
+
+  Voice* Find(BufferId id);
+  // Brings the mix up to the clock in catch-up mode and returns the clock.
+  std::uint64_t SyncLocked();
+  void MixLocked(float* out, int frames);
+  void SkipLocked(std::uint64_t to);
+  bool AudibleAt(const Voice& voice, std::uint64_t frame) const;
+  std::uint64_t PositionAt(const Voice& voice, std::uint64_t frame) const;
+  void Rebase(Voice& voice, std::uint64_t frame);
+  void Activate(BufferId id, Voice& voice);
+  void Release(Voice& voice, std::uint64_t frame);
+  void StopLocked(Voice& voice, std::uint64_t frame);
+  static void UpdateTargets(Voice& voice);
+
+  std::mutex lock_;
+  WaveCache cache_;
+  Clock clock_;
+  bool catchUp_ = true;
+  bool renderWhenCatchingUp_ = false;
+  Tap tap_;
+  std::uint64_t nextMixFrame_ = 0;
+  std::uint64_t lastClock_ = 0;
+  std::vector<std::unique_ptr<Voice>> voices_;  // BufferId n is voices_[n - 1]
+  std::vector<BufferId> active_;                // voices that may sound
+  std::vector<Tail> tails_;                     // stopped voices fading out
+  std::vector<float> scratch_;
+  std::vector<float> catchUpBuffer_;
+};
+
+}  // namespace velo

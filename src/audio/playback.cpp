@@ -1,0 +1,83 @@
+#include "audio/playback.h"
+
+#include "desktop/clock.h"
+
+namespace velo {
+namespace {
+
+constexpr std::int32_t kHardLeft = -9999;
+constexpr std::int32_t kHardRight = 9999;
+
+std::string FileOf(const std::string& name) { return name + ".wav"; }
+
+void YieldWhilePlaying(Playback& p, BufferId id) {
+  while (p.sound.IsPlaying(id)) p.desktop.Yield();
+}
+
+void YieldUntilKeyOrEnd(Playback& p, BufferId id) {
+  while (p.lastKey.empty() && p.sound.IsPlaying(id)) p.desktop.Yield();
+  p.sound.StopBuffer(id);
+}
+
+}  // namespace
+
+void Pause(Playback& p, int n) {
+  for (int i = 0; i < n; ++i) {
+    p.sound.PlayOnce(p.spacer);
+    YieldWhilePlaying(p, p.spacer);
+  }
+}
+
+void WaitSeconds(Playback& p, double seconds) {
+  const double start = p.desktop.Timer();
+  while (TimerElapsed(start, p.desktop.Timer()) <= seconds) p.desktop.Yield();
+}
+
+void WaitForKey(Playback& p) {
+  while (p.lastKey.empty()) p.desktop.Yield();
+}
+
+BufferId PlaySound(Playback& p, const std::string& name) {
+  const BufferId id = p.sound.LoadWave(FileOf(name));
+  p.sound.PlayOnce(id);
+  return id;
+}
+
+BufferId Say(Playback& p, const std::string& name) {
+  const BufferId id = p.sound.LoadWave(FileOf(name));
+  p.sound.SetFrequency(id, SoundInt(p.speechRate));
+  p.sound.PlayOnce(id);
+  return id;
+}
+
+void PlayWait(Playback& p, const std::string& name) { YieldWhilePlaying(p, PlaySound(p, name)); }
+
+void SayWait(Playback& p, const std::string& name) { YieldWhilePlaying(p, Say(p, name)); }
+
+void PlayUntilKey(Playback& p, const std::string& name) {
+  p.lastKey.clear();
+  YieldUntilKeyOrEnd(p, PlaySound(p, name));
+}
+
+void SayUntilKey(Playback& p, const std::string& name) {
+  p.lastKey.clear();
+  YieldUntilKeyOrEnd(p, Say(p, name));
+}
+
+BufferId PlayPanned(Playback& p, const std::string& name, int side) {
+  const BufferId id = p.sound.LoadWave(FileOf(name));
+  if (p.speakerOrientation != 1) side = side == 1 ? 0 : 1;
+  p.sound.SetPan(id, side == 1 ? kHardRight : kHardLeft);
+  p.sound.PlayOnce(id);
+  return id;
+}
+
+void PlayPannedUntilKey(Playback& p, const std::string& name, int side) {
+  p.lastKey.clear();
+  const BufferId id = p.sound.LoadWave(FileOf(name));
+  p.sound.PlayOnce(id);
+  p.sound.SetPan(id, side == 1 ? kHardLeft : kHardRight);
+  YieldUntilKeyOrEnd(p, id);
+}
+
+}  // namespace velo

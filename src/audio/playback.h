@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "audio/sound_control.h"
+#include "desktop/desktop.h"
+
+namespace velo {
+
+constexpr double kDefaultSpeechRate = 11025.0;
+
+// The form-level values every program's playback goes through: where keys
+// land, the speech rate, the speaker orientation and the pause unit's buffer.
+struct Playback {
+  Playback(Desktop& d, SoundControl& s) : desktop(d), sound(s) {}
+
+  Desktop& desktop;
+  SoundControl& sound;
+  // Decimal key code of the last key pressed, "" when none is pending. Holds
+  // one key: a later key overwrites an unconsumed one.
+  std::string lastKey;
+  double speechRate = kDefaultSpeechRate;
+  // 1: speakers as expected; 2: left and right swapped.
+  int speakerOrientation = 1;
+  // The pause unit: one full play of a tenth of a second of silence.
+  BufferId spacer = 0;
+};
+
+// Every wait below polls: yield to the event queue once, then ask again.
+// Sound names come without ".wav".
+
+// n pause units, each a complete play of the spacer. Keys are recorded, not used.
+void Pause(Playback& p, int n);
+// Waits s seconds on the timer (a wait across midnight still ends on time).
+void WaitSeconds(Playback& p, double seconds);
+// Yields until a key is pending.
+void WaitForKey(Playback& p);
+
+// Starts a sound at its own rate and returns at once.
+BufferId PlaySound(Playback& p, const std::string& name);
+// Starts a sound at the speech rate and returns at once.
+BufferId Say(Playback& p, const std::string& name);
+// Plays a sound to its end; keys are recorded but do not cut it short.
+void PlayWait(Playback& p, const std::string& name);
+void SayWait(Playback& p, const std::string& name);
+// Clears lastKey, plays, and stops the sound at the first key; the key stays
+// pending so the caller learns whether and by which key it was cut short.
+void PlayUntilKey(Playback& p, const std::string& name);
+void SayUntilKey(Playback& p, const std::string& name);
+// Starts a sound hard to one side and returns: side 1 right, any other left,
+// swapped when the player's speakers are (the course's turn warnings).
+BufferId PlayPanned(Playback& p, const std::string& name, int side);
+// Plays hard to one side until a key or its end: side 1 LEFT, any other
+// right, ignoring the speaker orientation (only the speaker check uses it:
+// it tests the raw channels).
+void PlayPannedUntilKey(Playback& p, const std::string& name, int side);
+
+}  // namespace velo

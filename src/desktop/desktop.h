@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace velo {
+
+// Receives every key that goes down, as a Windows virtual-key code in decimal
+// text ("27" Escape, "49" the digit 1, "97" keypad 1, ...).
+using KeyHandler = std::function<void(const std::string& keyCode)>;
+
+// Thrown out of Yield() when the program must end from inside a wait (window
+// closed, SIGTERM, a simulation that has run its course). It unwinds to main(),
+// so destructors close the audio device and files cleanly.
+struct ProgramEnd {
+  int exitCode = 0;
+};
+
+// Everything a program needs from the platform besides sound. Game logic
+// reaches the outside world only through this and the sound control, so a
+// whole program can run against a simulated desktop with a virtual clock.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // The one line of text the window shows (and its caption).
+  virtual void ShowTitle(const std::string& titleLine) = 0;
+  virtual void SetKeyHandler(KeyHandler handler) = 0;
+
+  // Lets the event queue run once; the key handler runs only in here.
+  // Waits at most about a millisecond, never spins.
+  virtual void Yield() = 0;
+
+  // Seconds since local midnight, with a fraction.
+  virtual double Timer() = 0;
+  // Today's date in a short numeric form: three numbers separated by "/" or
+  // "-", the year last.
+  virtual std::string TodayShortDate() = 0;
+
+  // The program's arguments joined by single blanks (no program name).
+  virtual std::string CommandLine() = 0;
+  // The working directory: sounds, settings files and records live here.
+  virtual std::filesystem::path Folder() = 0;
+
+  // Starts another program of the game from the game's own folder, maximised
+  // with the focus. Returns false when it could not be started.
+  virtual bool StartProgram(const std::string& programName, const std::string& arguments) = 0;
+};
+
+}  // namespace velo

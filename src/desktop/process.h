@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace velo {
+
+// The folder holding the running executable; the game's programs sit together
+// there, so one program finds the others without a PATH search.
+std::filesystem::path ExecutableFolder();
+
+// Starts `folder`/`programName` with `arguments` split at blanks, without a
+// shell and without a PATH search. It inherits the working directory and the
+// environment, and is not waited for. Returns false when it could not start
+// (missing file, not executable).
+bool SpawnProgram(const std::filesystem::path& folder, const std::string& programName,
+                  const std::string& arguments);
+
+}  // namespace velo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/playback.h"
+#include "audio/sim_sound.h"
+#include "support/temp_folder.h"
+#include "support/wave_writer.h"
+
+namespace velo::testing {
+
+// A program's playback running on the simulated desktop in a scratch folder
+// that holds a 100 ms spacer; keys land in lastKey as a program's would.
+struct SimRig {
+  TempFolder folder;
+  SimDesktop desktop{folder.Path()};
+  SoundTrace trace;
+  std::unique_ptr<SoundControl> sound;
+  Playback p;
+
+  SimRig() : sound(MakeSound(desktop, trace)), p{desktop, *sound} {
+    desktop.SetKeyHandler([this](const std::string& key) { p.lastKey = key; });
+    WriteSilence(folder.Path(), "spacer.wav", 22050, 2205);
+    p.spacer = sound->LoadWave("spacer.wav");
+    trace.calls.clear();
+  }
+
+  // A test sound: a quiet tone of `seconds` at 11025 Hz.
+  void AddSound(const std::string& name, double seconds) const {
+    WriteTone(folder.Path(), name + ".wav", 11025, static_cast<std::int64_t>(seconds * 11025), 440);
+  }
+
+  // The sounds started, in order ("lor", "yorn", ...).
+  std::vector<std::string> Started() const {
+    std::vector<std::string> names;
+    for (const auto& call : trace.calls) {
+      if ((call.op == "PlayOnce" || call.op == "PlayLooping") && call.sound != "spacer") {
+        names.push_back(call.sound);
+      }
+    }
+    return names;
+  }
+
+  // The values of one kind of call for one sound, in order.
+  std::vector<std::int64_t> Values(const std::string& op, const std::string& soundName) const {
+    std::vector<std::int64_t> values;
+    for (const auto& call : trace.calls) {
+      if (call.op == op && call.sound == soundName) values.push_back(call.value);
+    }
+    return values;
+  }
+
+ private:
+  static std::unique_ptr<SoundControl> MakeSound(SimDesktop& desktop, SoundTrace& trace) {
+    ConnectTrace(trace, desktop);
+    return MakeSimSound(desktop, trace);
+  }
+};
+
+}  // namespace velo::testing
