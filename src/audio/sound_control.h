@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace velo {
@@ -38,6 +40,10 @@ class SoundControl {
   virtual std::int64_t BitsPerSample(BufferId id) = 0;
   virtual std::int64_t ChannelCount(BufferId id) = 0;
 };
+
+// Makes a fresh sound control: a program makes one for every race, so
+// nothing of a finished race stays loaded.
+using SoundFactory = std::function<std::unique_ptr<SoundControl>()>;
 
 // Numbers handed to the sound control are whole: a fraction is rounded to the
 // nearest whole number, halves to the even neighbour. Out-of-range values are
