@@ -1,0 +1,12 @@
+#include "audio/expected_sounds.h"
+
+namespace velo {
+
+const ExpectedSound* FindExpectedSound(std::string_view name) {
+  for (const auto& sound : ExpectedSounds()) {
+    if (sound.name == name) return &sound;
+  }
+  return nullptr;
+}
+
+}  // namespace velo
