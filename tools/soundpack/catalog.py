@@ -14,8 +14,9 @@ SPEECH_TABLE = os.path.join(HERE, "speech.tsv")
 # The game plays every speech file at the player's speech rate, 11025 Hz by
 # default, so speech is stored at exactly that rate.
 SPEECH_RATE = 11025
-# flite voice used for all speech; chosen by measured recognition error (see
-# sounds/README.md for the figures of every voice tried).
+# flite voice used for all speech, as "voice" or "voice:duration_stretch";
+# chosen by measured recognition error (see sounds/README.md for the figures
+# of every voice tried).
 VOICE = "rms"
 
 SPEECH_LUFS = -18.0     # speech and one-shots

@@ -326,7 +326,7 @@ Sound skid() {
     Rng r(0x5C1D);
     Buf x(N, 0.0);
     struct Voice { double f0; double fm_slow, fm_fast; double level; };
-    Voice voices[2] = {{1150, 0.045, 0.006, 1.0}, {1520, 0.035, 0.008, 0.55}};
+    Voice voices[2] = {{1150, 0.09, 0.012, 1.0}, {1520, 0.07, 0.014, 0.55}};
     for (const Voice& v : voices) {
         double f0 = std::round(v.f0 * T) / T;  // whole cycles per loop
         PeriodicWander slow(r, T, 1, 6, v.fm_slow), fast(r, T, 25, 45, v.fm_fast);
@@ -436,7 +436,7 @@ Sound crash() {
     for (int i = 0; i < 36; ++i) {
         double f = 250 * std::pow(7000.0 / 250, r.uni());
         double tau = (0.06 + 0.5 * r.uni()) * std::sqrt(1000.0 / f);
-        modes.push_back({f, std::min(tau, 0.7), r.range(0.3, 1.0) / std::sqrt(f / 250)});
+        modes.push_back({f, std::min(tau, 0.4), r.range(0.3, 1.0) / std::sqrt(f / 250)});
     }
     double hits[4][2] = {{0.0, 1.0}, {0.07, 0.65}, {0.16, 0.4}, {0.31, 0.22}};
     for (auto& h : hits) {
@@ -629,8 +629,8 @@ Sound endturn() {
 }
 
 // Eight turn-warning cues.  Each differs from the others in pitch pattern
-// (single, rising pair, falling pair, triple, glide up, glide down, trill,
-// pulsed chord) and in timbre, and all sit between ~500 Hz and 8 kHz where
+// (single, rising pair, falling pair, triple, glide up, glide down,
+// staccato trill, pulsed chord) and in timbre, and all sit between ~500 Hz and 8 kHz where
 // hard left/right panning is easy to hear.
 std::vector<Sound> warnings() {
     const int fs = 22050;
@@ -652,7 +652,7 @@ std::vector<Sound> warnings() {
     Sound w6 = make(6, 0.50);
     note(w6.data, fs, 0.0, 0.48, 1600, 500, SQUARE, 1.0);
     Sound w7 = make(7, 0.58);
-    for (int k = 0; k < 8; ++k) note(w7.data, fs, 0.07 * k, 0.07, k % 2 ? 1568 : 1244.5, k % 2 ? 1568 : 1244.5, SINEPLUS, 1.0);
+    for (int k = 0; k < 8; ++k) note(w7.data, fs, 0.072 * k, 0.05, k % 2 ? 1568 : 1244.5, k % 2 ? 1568 : 1244.5, SINEPLUS, 1.0);
     Sound w8 = make(8, 0.48);
     for (int k = 0; k < 4; ++k) {
         note(w8.data, fs, 0.12 * k, 0.08, 660, 660, SAW, 0.8);

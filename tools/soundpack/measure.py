@@ -29,7 +29,10 @@ def ebur128(path, frames, header_rate, play_rate=None):
         cmd += ["-stream_loop", str(int(math.ceil(LOOPED_SECONDS / seconds)) - 1)]
         method = "looped"
     cmd += ["-i", path]
-    chain = "ebur128=peak=none"
+    # BS.1770's K-weighting is defined at 48 kHz, and ffmpeg's filter gives
+    # nonsense when its shelf lies above the file's Nyquist (e.g. 1050 Hz),
+    # so always measure at 48 kHz.
+    chain = "aresample=48000,ebur128=peak=none"
     if play_rate and play_rate != header_rate:
         chain = "asetrate=%d,%s" % (play_rate, chain)
     cmd += ["-af", chain, "-f", "null", "-"]

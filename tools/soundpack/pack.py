@@ -93,20 +93,61 @@ def finish(out_dir, name, rate, samples, gain_db):
     return path
 
 
+def soft_limit(samples, ceiling_db, knee_db=3.0):
+    """Instantaneous soft limiter: samples under (ceiling - knee) pass as
+    they are, louder ones bend smoothly (tanh) towards the ceiling, which
+    they never reach.  Only the short peaks of impacts and drum hits come
+    near it."""
+    ceiling = measure.db_to_gain(ceiling_db)
+    knee = measure.db_to_gain(ceiling_db - knee_db)
+    span = ceiling - knee
+    out = []
+    for v in samples:
+        a = abs(v)
+        if a > knee:
+            v = math.copysign(knee + span * math.tanh((a - knee) / span), v)
+        out.append(v)
+    return out
+
+
 def level_and_write(work, out_dir, name, rate, samples, target, play_rate=None):
-    """Measure, set loudness to target (peak ceiling respected), write."""
+    """Measure, bring the loudness to target and write.  When the peak would
+    pass the ceiling, the soft limiter takes the top off and the gain is
+    measured again (a few rounds) so the target is still met.  Returns
+    (gain dB, dB of peak reduction by the limiter)."""
     tmp = measure.tmp_float_wav(work, name, rate, samples)
     lufs, _ = measure.ebur128(tmp, len(samples), rate, play_rate)
-    gain = measure.gain_for(lufs, measure.peak_db(samples), target, catalog.PEAK_CEILING_DB)
-    finish(out_dir, name, rate, samples, gain)
-    return gain
+    gain = target - lufs
+    peak = measure.peak_db(samples)
+    if peak + gain <= catalog.PEAK_CEILING_DB:
+        finish(out_dir, name, rate, samples, gain)
+        return gain, 0.0
+    for _ in range(4):
+        g = measure.db_to_gain(gain)
+        y = soft_limit([v * g for v in samples], catalog.PEAK_CEILING_DB)
+        tmp = measure.tmp_float_wav(work, name, rate, y)
+        lufs, _ = measure.ebur128(tmp, len(y), rate, play_rate)
+        if abs(lufs - target) < 0.05:
+            break
+        gain += target - lufs
+    finish(out_dir, name, rate, y, 0.0)
+    return gain, peak + gain - measure.peak_db(y)
 
 
 # ---------------------------------------------------------------- speech
 
+def flite_args(voice):
+    """'rms' or 'rms:1.1' (voice and flite's duration_stretch) -> flite options."""
+    name, _, stretch = voice.partition(":")
+    args = ["-voice", name]
+    if stretch:
+        args += ["--setf", "duration_stretch=%s" % stretch]
+    return args
+
+
 def synthesise(work, voice, name, say):
     raw = os.path.join(work, "flite_%s.wav" % name)
-    run(["flite", "-voice", voice, "-t", say, "-o", raw])
+    run(["flite"] + flite_args(voice) + ["-t", say, "-o", raw])
     res = os.path.join(work, "sp11_%s.wav" % name)
     sox_float([raw], res, ["rate", "-v", str(catalog.SPEECH_RATE)])
     return wavio.read(res).samples
@@ -157,8 +198,8 @@ def build_music(work, out_dir):
                    "-L", raw], mono, ["remix", "1v0.5,2v0.5", "highpass", "20"])
         x = wavio.read(mono).samples
         x = trim_music(x, rate, catalog.MUSIC_MAX_SECONDS[name])
-        gain = level_and_write(work, out_dir, name, rate, x, catalog.MUSIC_LUFS)
-        log("music: %s %.2f s, gain %+.2f dB" % (name, len(x) / rate, gain))
+        gain, limited = level_and_write(work, out_dir, name, rate, x, catalog.MUSIC_LUFS)
+        log("music: %s %.2f s, gain %+.2f dB, peaks limited by %.1f dB" % (name, len(x) / rate, gain, limited))
 
 
 def trim_music(x, rate, max_s, lead_floor_db=-50.0, tail_floor_db=-40.0, tail_keep_s=0.35):
@@ -191,29 +232,29 @@ def build_fxgen(work):
 
 
 def build_doh(work):
-    """A short dismayed "d'oh": flite's awb voice, a little faster, lowered
-    and bent downwards at the end, 22050 Hz."""
+    """A short dismayed "d'oh": flite's rms voice (the recogniser hears its
+    "d'oh" as "doh"; awb's came out as "goal"), a little faster, pitch bent
+    down at the end, 22050 Hz."""
     raw = os.path.join(work, "doh_raw.wav")
-    run(["flite", "-voice", "awb", "--setf", "duration_stretch=0.85",
-         "--setf", "int_f0_target_mean=125", "-t", "D'oh!", "-o", raw])
+    run(["flite", "-voice", "rms", "--setf", "duration_stretch=0.85", "-t", "D'oh!", "-o", raw])
     out = os.path.join(work, "doh.wav")
-    sox_float([raw], out, ["rate", "-v", "22050", "bend", "0.12,-250,0.3"])
+    sox_float([raw], out, ["bend", "0.12,-250,0.3", "rate", "-v", "22050"])
     return wavio.read(out)
 
 
 def build_effects(work, out_dir, fx_dir):
     for name, info in catalog.LOOPS.items():
         w = wavio.read(os.path.join(fx_dir, name + ".wav"))
-        gain = level_and_write(work, out_dir, name, w.rate, w.samples, catalog.LOOP_LUFS, info["ref"])
-        log("loop: %s at %d Hz, gain %+.2f dB" % (name, info["ref"], gain))
+        gain, limited = level_and_write(work, out_dir, name, w.rate, w.samples, catalog.LOOP_LUFS, info["ref"])
+        log("loop: %s at %d Hz, gain %+.2f dB, peaks limited by %.1f dB" % (name, info["ref"], gain, limited))
     for name in catalog.ONESHOTS:
         if name == "doh":
             w = build_doh(work)
             w.samples = trim_silence(w.samples, w.rate, floor_db=-40.0)
         else:
             w = wavio.read(os.path.join(fx_dir, name + ".wav"))
-        gain = level_and_write(work, out_dir, name, w.rate, w.samples, catalog.ONESHOT_LUFS)
-        log("one-shot: %s, gain %+.2f dB" % (name, gain))
+        gain, limited = level_and_write(work, out_dir, name, w.rate, w.samples, catalog.ONESHOT_LUFS)
+        log("one-shot: %s, gain %+.2f dB, peaks limited by %.1f dB" % (name, gain, limited))
     sp = catalog.SPACER
     finish(out_dir, sp["name"], sp["rate"], [0.0] * sp["frames"], 0.0)
 
@@ -223,7 +264,8 @@ def build_effects(work, out_dir, fx_dir):
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", default=os.path.join(REPO, "sounds"), help="output folder")
-    ap.add_argument("--voice", default=catalog.VOICE, help="flite voice for speech")
+    ap.add_argument("--voice", default=catalog.VOICE,
+                    help="flite voice for speech, optionally with a duration stretch: rms or rms:1.1")
     ap.add_argument("--only", action="append", choices=["speech", "music", "effects"],
                     help="build only this group (repeatable)")
     args = ap.parse_args(argv)
