@@ -19,16 +19,18 @@ struct MenuItem {
 };
 
 constexpr std::array<MenuItem, 7> kMenuItems = {{{"sn1", "zarin", "zarin"},
-                                                  {"sn2", "varnel", "varnel"},
-                                                  {"sn3", "korvo", "korvo"},
-                                                  {"sn4", "wexa", "wexa"},
-                                                  {"sn5", "borel", "borel"},
-                                                  {"sn6", "ars", nullptr},
-                                                  {"sn7", "eg", nullptr}}};
+                                                 {"sn2", "varnel", "varnel"},
+                                                 {"sn3", "korvo", "korvo"},
+                                                 {"sn4", "wexa", "wexa"},
+                                                 {"sn5", "borel", "borel"},
+                                                 {"sn6", "ars", nullptr},
+                                                 {"sn7", "eg", nullptr}}};
 constexpr int kSpeechRateItem = 6;
 constexpr int kGoodbyeItem = 7;
 
-bool KeyPending(const Playback& p) { return !p.lastKey.empty(); }
+bool KeyPending(const Playback& p) {
+  return !p.lastKey.empty();
+}
 
 // Returns as soon as a key is pending after a prompt or a pause. The pause
 // before the last item sound is not looked at: that sound clears the key as

@@ -2,6 +2,8 @@
 
 namespace velo {
 
-std::string DrawTitleSound(Chance& chance) { return "title" + std::to_string(chance.Whole(4, 1)); }
+std::string DrawTitleSound(Chance& chance) {
+  return "title" + std::to_string(chance.Whole(4, 1));
+}
 
 }  // namespace velo

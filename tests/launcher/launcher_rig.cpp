@@ -14,7 +14,7 @@ namespace {
 
 std::filesystem::path DeliveredSounds() {
   const char* source = std::getenv("VELO7_SOURCE_DIR");
-  return std::filesystem::path(source ? source : ".") / "sounds";
+  return std::filesystem::absolute(std::filesystem::path(source ? source : ".") / "sounds");
 }
 
 // A cut is a stop that came before the sound's end; a stop at the end (the
@@ -24,10 +24,11 @@ constexpr double kCutMargin = 0.003;
 
 }  // namespace
 
-std::string TokenCommandLine() { return std::string(kLaunchToken); }
+std::string TokenCommandLine() {
+  return std::string(kLaunchToken);
+}
 
-LauncherRig::LauncherRig(std::string commandLine)
-    : desktop(folder.Path(), std::move(commandLine)) {
+LauncherRig::LauncherRig(std::string commandLine) : desktop(folder.Path(), std::move(commandLine)) {
   int linked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(DeliveredSounds())) {
     if (entry.path().extension() != ".wav") continue;
@@ -50,7 +51,8 @@ void LauncherRig::RemoveSound(const std::string& name) const {
 std::optional<int> LauncherRig::Run(double timeLimit) {
   desktop.SetTimeLimit(timeLimit);
   try {
-    return RunLauncher(desktop, [this] { return MakeSimSound(desktop, trace); }, errors);
+    return RunLauncher(
+        desktop, [this] { return MakeSimSound(desktop, trace); }, errors);
   } catch (const ProgramEnd&) {
     if (!desktop.TimedOut()) throw;
     return std::nullopt;

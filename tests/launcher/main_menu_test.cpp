@@ -13,9 +13,9 @@ using testing::TokenCommandLine;
 
 constexpr double kTimingSlack = 0.004;
 
-const std::vector<std::string> kAnnouncement = {"pnoc", "sn1",  "zarin", "sn2", "varnel",
-                                                "sn3",  "korvo", "sn4",  "wexa", "sn5",
-                                                "borel", "sn6", "ars",   "sn7", "eg"};
+const std::vector<std::string> kAnnouncement = {"pnoc",  "sn1",   "zarin", "sn2",  "varnel",
+                                                "sn3",   "korvo", "sn4",   "wexa", "sn5",
+                                                "borel", "sn6",   "ars",   "sn7",  "eg"};
 
 // Back from a race with the speakers settled: the start-up is silent and the
 // menu opens at once.
@@ -54,11 +54,11 @@ TEST(MainMenu, DigitsOneToFiveStartTheirTrackAtOnceAndOtherKeysStartTheMenuOver)
   const struct {
     const char* key;
     const char* program;  // nullptr: the menu starts over
-  } cases[] = {{"49", "zarin"}, {"97", "zarin"}, {"50", "varnel"}, {"98", "varnel"},
-               {"51", "korvo"}, {"99", "korvo"}, {"52", "wexa"},   {"100", "wexa"},
-               {"53", "borel"}, {"101", "borel"}, {"48", nullptr}, {"96", nullptr},
-               {"56", nullptr}, {"104", nullptr}, {"57", nullptr}, {"105", nullptr},
-               {"65", nullptr}, {"83", nullptr},  {"32", nullptr}, {"27", nullptr}};
+  } cases[] = {{"49", "zarin"}, {"97", "zarin"},  {"50", "varnel"}, {"98", "varnel"},
+               {"51", "korvo"}, {"99", "korvo"},  {"52", "wexa"},   {"100", "wexa"},
+               {"53", "borel"}, {"101", "borel"}, {"48", nullptr},  {"96", nullptr},
+               {"56", nullptr}, {"104", nullptr}, {"57", nullptr},  {"105", nullptr},
+               {"65", nullptr}, {"83", nullptr},  {"32", nullptr},  {"27", nullptr}};
 
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("key ") + c.key);
@@ -92,8 +92,8 @@ TEST(MainMenu, AKeyInAPauseIsActedOnWhenThePauseIsOver) {
     double pause;
     const char* key;
     const char* program;
-  } cases[] = {{"pnoc", 0.2, "50", "varnel"}, {"sn2", 0.1, "51", "korvo"},
-               {"borel", 0.2, "49", "zarin"}};
+  } cases[] = {
+      {"pnoc", 0.2, "50", "varnel"}, {"sn2", 0.1, "51", "korvo"}, {"borel", 0.2, "49", "zarin"}};
 
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("key in the pause after ") + c.after);
@@ -180,8 +180,7 @@ TEST(MainMenu, SevenSaysGoodbyeInFullWhateverKeysArePressedAndEnds) {
         EXPECT_EQ(heard[i].rate, 11025) << heard[i].sound;
       }
       EXPECT_EQ(heard[i].cut, pressKeys) << heard[i].sound;
-      EXPECT_NEAR(heard[i].start - heard[i - 1].end, pauses[i - 1], kTimingSlack)
-          << heard[i].sound;
+      EXPECT_NEAR(heard[i].start - heard[i - 1].end, pauses[i - 1], kTimingSlack) << heard[i].sound;
     }
     EXPECT_NEAR(rig.desktop.Elapsed(), heard.back().end, kTimingSlack);
     EXPECT_TRUE(rig.desktop.Started().empty());

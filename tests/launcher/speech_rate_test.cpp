@@ -61,8 +61,8 @@ TEST(SpeechRate, SAndFStepBy500WithinLimitsTestedBeforeTheStepAndKWritesTheRate)
 
     EXPECT_EQ(rig.RatesOf("speech"), c.speechRates);
     // The new rate is in force at once for everything spoken afterwards.
-    EXPECT_EQ(rig.RatesOf("pnoc"), (std::vector<std::int64_t>{c.speechRates.front(),
-                                                               c.speechRates.back()}));
+    EXPECT_EQ(rig.RatesOf("pnoc"),
+              (std::vector<std::int64_t>{c.speechRates.front(), c.speechRates.back()}));
     EXPECT_EQ(rig.folder.Read("speechsp.txt"), c.written);
     ASSERT_EQ(rig.desktop.Started().size(), 1u);
   }

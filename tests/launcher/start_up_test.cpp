@@ -31,7 +31,8 @@ std::vector<std::string> LoadedBetween(const LauncherRig& rig, std::size_t from,
   return loads;
 }
 
-TEST(LauncherStartUp, AFirstStartPlaysTheTitleSequenceBetweenTheStretchesChecksSpeakersAndSpeaksTheMenu) {
+TEST(LauncherStartUp,
+     AFirstStartPlaysTheTitleSequenceBetweenTheStretchesChecksSpeakersAndSpeaksTheMenu) {
   LauncherRig rig;
   rig.desktop.PressOnSound("yorn", "89", 0.1);
   rig.desktop.PressOnSound("pnoc", "49", 0.5);
