@@ -65,7 +65,8 @@ int MenuChoiceOf(const std::string& key) {
 
 int MainMenu(Playback& p, std::ostream& errors) {
   for (;;) {
-    // A key pressed in this opening pause belongs to the pass before.
+    // A key pressed in this opening pause is dropped: it cannot answer a
+    // prompt of this pass, none has been heard yet.
     WaitSeconds(p, 0.2);
     p.lastKey.clear();
     Announce(p);
