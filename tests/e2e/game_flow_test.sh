@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The real programs working together in a real (virtual) X display with a
+# window manager: the launcher starts a track, the track hands back to the
+# launcher, the speech-rate menu rewrites its file. Keys are injected with
+# xdotool as raw X key codes into whatever window has the focus, so this also
+# proves every new window takes the keyboard.
+#
+# Keys are pressed again and again until the expected effect shows (a file,
+# a process), so the test does not depend on how long each prompt lasts.
+#   game_flow_test.sh <game folder>
+set -euo pipefail
+
+game="${1:?usage: game_flow_test.sh <game folder>}"
+for tool in Xvfb openbox xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in $(pgrep -x 'velo7|varnel|zarin|korvo|borel|wexa'); do
+    [[ "$(readlink "/proc/$pid/cwd")" == "$scratch/game" ]] && kill "$pid" 2>/dev/null
+  done
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+cp -r "$game" "$scratch/game"
+rm -f "$scratch"/game/*.txt "$scratch"/game/*.rec
+cd "$scratch/game"
+
+# A display of our own; Xvfb tells which number it took.
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$scratch/display")"
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+export SDL_AUDIODRIVER=dummy  # silent, but clocked like a real device
+token=qzvelrak
+
+# X key codes of a standard PC keyboard.
+KEY_1=10 KEY_3=12 KEY_6=15 KEY_7=16 KEY_Y=29 KEY_N=57 KEY_S=39 KEY_K=45 KEY_ESCAPE=9
+
+fail() { echo "FAIL: $*"; ps -ef | grep -E 'velo7|varnel|zarin|korvo|borel|wexa' | grep -v grep || true; exit 1; }
+# Programs of this test: the name, running in the scratch game folder.
+# running <name> [token]: with a second argument, its command line must hold it.
+running() {
+  local pid
+  for pid in $(pgrep -x "$1"); do
+    [[ "$(readlink "/proc/$pid/cwd")" == "$scratch/game" ]] || continue
+    [[ -z "${2:-}" ]] && return 0
+    tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q -- "$2" && return 0
+  done
+  return 1
+}
+running_with_token() { running "$1" "$token"; }
+
+# press_until <seconds> <condition> <key codes...>: presses the keys in turn,
+# one every 0.4 s, until the condition holds.
+press_until() {
+  local limit=$1 condition=$2
+  shift 2
+  local deadline=$((SECONDS + limit))
+  while ! eval "$condition"; do
+    ((SECONDS < deadline)) || return 1
+    for key in "$@"; do
+      xdotool key "$key" 2>/dev/null || true
+      sleep 0.4
+      eval "$condition" && return 0
+    done
+  done
+}
+
+./velo7 &
+pids+=($!)
+
+echo "speaker check: Y"
+press_until 90 '[[ -f speakcfg.txt ]]' $KEY_Y || fail "the speaker check was never answered"
+[[ "$(cat speakcfg.txt)" == $'1\r' ]] || fail "speakcfg.txt holds '$(cat speakcfg.txt)'"
+[[ "$(cat speechsp.txt)" == $'11025\r' ]] || fail "speechsp.txt holds '$(cat speechsp.txt)'"
+
+echo "menu: 3 starts korvo with the token"
+press_until 60 'running_with_token korvo' $KEY_3 || fail "korvo was not started with the token"
+for _ in $(seq 50); do running velo7 || break; sleep 0.1; done
+running velo7 && fail "the launcher did not end after starting korvo"
+
+echo "korvo: level 1, 1 lap, Escape, N"
+press_until 120 'running_with_token velo7' $KEY_1 $KEY_ESCAPE $KEY_N ||
+  fail "korvo did not hand back to the launcher"
+for _ in $(seq 50); do running korvo || break; sleep 0.1; done
+running korvo && fail "korvo did not end after starting the launcher"
+
+echo "launcher again: 6, S, K rewrites the speech rate"
+press_until 90 '[[ "$(cat speechsp.txt)" != $'"'"'11025\r'"'"' ]]' $KEY_6 $KEY_S $KEY_K ||
+  fail "the speech rate was never rewritten"
+rate=$(tr -d '\r' <speechsp.txt)
+((rate < 11025 && (11025 - rate) % 500 == 0)) || fail "speechsp.txt holds '$rate'"
+
+echo "goodbye: 7 ends the launcher"
+press_until 60 '! running velo7' $KEY_K $KEY_7 || fail "the launcher did not say goodbye"
+echo "PASS"
