@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <clocale>
-#include <regex>
+#include <cctype>
+#include <vector>
 
 namespace velo {
 
@@ -23,13 +24,38 @@ double TimerElapsed(double start, double now) {
   return now < start ? now + kSecondsPerDay - start : now - start;
 }
 
+namespace {
+
+// The numbers of a date written as digits separated by "/" or "-" (blanks
+// allowed around them); empty when the text has any other shape.
+std::vector<int> DateNumbers(const std::string& text) {
+  std::vector<int> numbers;
+  std::size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < text.size() && text[at] == ' ') ++at;
+  };
+  for (;;) {
+    skipBlanks();
+    const std::size_t start = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && at - start < 5) {
+      ++at;
+    }
+    if (at == start || at - start > 4) return {};
+    numbers.push_back(std::stoi(text.substr(start, at - start)));
+    skipBlanks();
+    if (at == text.size()) return numbers;
+    if (text[at] != '/' && text[at] != '-') return {};
+    ++at;
+  }
+}
+
+}  // namespace
+
 std::string ShortDateFromLocale(const std::tm& today, const std::string& localeDate) {
-  static const std::regex shape(R"(^\s*(\d{1,2})\s*([/-])\s*(\d{1,2})\s*[/-]\s*(\d{2}|\d{4})\s*$)");
   const int year = today.tm_year + 1900;
-  std::smatch parts;
-  if (std::regex_match(localeDate, parts, shape)) {
-    const int last = std::stoi(parts[4].str());
-    if (last == year || last == year % 100) return localeDate;
+  const auto numbers = DateNumbers(localeDate);
+  if (numbers.size() == 3 && (numbers[2] == year || numbers[2] == year % 100)) {
+    return localeDate;
   }
   return std::to_string(today.tm_mon + 1) + "/" + std::to_string(today.tm_mday) + "/" +
          std::to_string(year);

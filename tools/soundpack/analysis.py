@@ -123,16 +123,16 @@ def power_spectrum(x, rate):
 
 
 def centroid(x, rate):
-    spec = power_spectrum(x, rate)
-    total = sum(p for _, p in spec)
-    return sum(f * p for f, p in spec) / total if total else 0.0
+    spectrum = power_spectrum(x, rate)
+    total = sum(p for _, p in spectrum)
+    return sum(f * p for f, p in spectrum) / total if total else 0.0
 
 
 def energy_above(x, rate, hz):
     """Fraction of the energy above `hz` (rate = rate the samples are played at)."""
-    spec = power_spectrum(x, rate)
-    total = sum(p for _, p in spec)
-    return sum(p for f, p in spec if f > hz) / total if total else 0.0
+    spectrum = power_spectrum(x, rate)
+    total = sum(p for _, p in spectrum)
+    return sum(p for f, p in spectrum if f > hz) / total if total else 0.0
 
 
 def autocorr(x, cyclic=False):

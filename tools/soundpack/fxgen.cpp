@@ -178,8 +178,16 @@ void write_float_wav(const std::string& path, int rate, const Buf& x) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) { std::perror(path.c_str()); std::exit(1); }
     uint32_t n = (uint32_t)x.size(), bytes = n * 4;
-    auto u32 = [&](uint32_t v) { unsigned char b[4] = {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16), (unsigned char)(v >> 24)}; std::fwrite(b, 1, 4, f); };
-    auto u16 = [&](uint16_t v) { unsigned char b[2] = {(unsigned char)v, (unsigned char)(v >> 8)}; std::fwrite(b, 1, 2, f); };
+    // little-endian fields whatever the host byte order
+    auto u32 = [&](uint32_t v) {
+        unsigned char b[4] = {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16),
+                              (unsigned char)(v >> 24)};
+        std::fwrite(b, 1, 4, f);
+    };
+    auto u16 = [&](uint16_t v) {
+        unsigned char b[2] = {(unsigned char)v, (unsigned char)(v >> 8)};
+        std::fwrite(b, 1, 2, f);
+    };
     std::fwrite("RIFF", 1, 4, f); u32(36 + bytes); std::fwrite("WAVE", 1, 4, f);
     std::fwrite("fmt ", 1, 4, f); u32(16); u16(3); u16(1); u32(rate); u32(rate * 4); u16(4); u16(32);
     std::fwrite("data", 1, 4, f); u32(bytes);
@@ -630,8 +638,8 @@ Sound endturn() {
 
 // Eight turn-warning cues.  Each differs from the others in pitch pattern
 // (single, rising pair, falling pair, triple, glide up, glide down,
-// staccato trill, pulsed chord) and in timbre, and all sit between ~500 Hz and 8 kHz where
-// hard left/right panning is easy to hear.
+// staccato trill, pulsed chord) and in timbre, and all sit between ~500 Hz
+// and 8 kHz where hard left/right panning is easy to hear.
 std::vector<Sound> warnings() {
     const int fs = 22050;
     std::vector<Sound> out;

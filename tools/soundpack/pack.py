@@ -232,13 +232,13 @@ def build_fxgen(work):
 
 
 def build_doh(work):
-    """A short dismayed "d'oh": flite's awb voice, a little faster, lowered
-    and bent downwards at the end, 22050 Hz."""
+    """A short dismayed "d'oh": flite's rms voice (the recogniser hears its
+    "d'oh" as "doh"; awb's came out as "goal"), a little faster, pitch bent
+    down at the end, 22050 Hz."""
     raw = os.path.join(work, "doh_raw.wav")
-    run(["flite", "-voice", "awb", "--setf", "duration_stretch=0.85",
-         "--setf", "int_f0_target_mean=125", "-t", "D'oh!", "-o", raw])
+    run(["flite", "-voice", "rms", "--setf", "duration_stretch=0.85", "-t", "D'oh!", "-o", raw])
     out = os.path.join(work, "doh.wav")
-    sox_float([raw], out, ["rate", "-v", "22050", "bend", "0.12,-250,0.3"])
+    sox_float([raw], out, ["bend", "0.12,-250,0.3", "rate", "-v", "22050"])
     return wavio.read(out)
 
 

@@ -154,7 +154,7 @@ def recognise(folder, names, work):
 
 def speech_scores(folder, work, verbose=True):
     rows = catalog.speech_rows()
-    hyps = recognise(folder, [n for n, _, _ in rows], work)
+    hyps = recognise(folder, [n for n, _, _ in rows] + ["doh"], work)
     vocab = dictionary_words()
     tot_err = tot_words = iv_err = iv_words = 0
     exact = {}
@@ -184,6 +184,7 @@ def speech_scores(folder, work, verbose=True):
         for ln in lines:
             print("   " + ln)
         print_scores("this folder", result)
+        print("the vocal effect doh (not a prompt, not counted above) is heard as: %r" % hyps.get("doh", ""))
         print()
     return result
 
@@ -241,8 +242,9 @@ def engine_section(folder, rep):
         parts = []
         for r in info["rates"]:
             above = analysis.energy_above(seg, r, 20000.0)
-            parts.append("%d Hz: %.1f Hz (%.0f rpm as a 4-stroke four), %.2f%% above 20 kHz"
-                         % (r, r / lag, 30 * r / lag, 100 * above))
+            # a four-stroke four fires twice per revolution: rpm = 30 x firing rate
+            rpm = " (%.0f rpm as a four-cylinder)" % (30 * r / lag) if name == "careng" else ""
+            parts.append("%d Hz: %.1f Hz%s, %.2f%% above 20 kHz" % (r, r / lag, rpm, 100 * above))
         print("%-8s period %.1f samples (r=%.2f); %s" % (name, lag, corr, "; ".join(parts)))
         if name == "careng":
             idle = 11000 / lag

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "desktop/launch_token.h"
+#include "launcher/launcher_rig.h"
+
+namespace velo {
+namespace {
+
+using testing::LauncherRig;
+using testing::TokenCommandLine;
+
+constexpr double kTimingSlack = 0.004;
+
+const std::vector<std::string> kAnnouncement = {"pnoc",  "sn1",   "zarin", "sn2",  "varnel",
+                                                "sn3",   "korvo", "sn4",   "wexa", "sn5",
+                                                "borel", "sn6",   "ars",   "sn7",  "eg"};
+
+// Back from a race with the speakers settled: the start-up is silent and the
+// menu opens at once.
+struct MenuRig : LauncherRig {
+  MenuRig() : LauncherRig(TokenCommandLine()) { folder.Write("speakcfg.txt", "1\r\n"); }
+
+  std::vector<std::string> StartedPrograms() const {
+    std::vector<std::string> names;
+    for (const auto& started : desktop.Started()) {
+      EXPECT_EQ(started.arguments, std::string(kLaunchToken)) << started.programName;
+      names.push_back(started.programName);
+    }
+    return names;
+  }
+};
+
+TEST(MainMenu, SpeaksEveryItemWithItsPausesOnceAndThenWaitsWithoutLimit) {
+  MenuRig rig;
+  EXPECT_EQ(rig.Run(300.0), std::nullopt);
+
+  EXPECT_EQ(rig.HeardNames(), kAnnouncement);
+  const auto heard = rig.Heard();
+  EXPECT_NEAR(heard[0].start, 0.4, kTimingSlack);
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    EXPECT_EQ(heard[i].rate, 11025) << heard[i].sound;
+    EXPECT_FALSE(heard[i].cut) << heard[i].sound;
+    // A digit follows the item before it after 0.2 s; its item follows after 0.1 s.
+    if (i > 0) {
+      EXPECT_NEAR(heard[i].start - heard[i - 1].end, i % 2 ? 0.2 : 0.1, kTimingSlack);
+    }
+  }
+  EXPECT_TRUE(rig.desktop.Started().empty());
+}
+
+TEST(MainMenu, DigitsOneToFiveStartTheirTrackAtOnceAndOtherKeysStartTheMenuOver) {
+  const struct {
+    const char* key;
+    const char* program;  // nullptr: the menu starts over
+  } cases[] = {{"49", "zarin"}, {"97", "zarin"},  {"50", "varnel"}, {"98", "varnel"},
+               {"51", "korvo"}, {"99", "korvo"},  {"52", "wexa"},   {"100", "wexa"},
+               {"53", "borel"}, {"101", "borel"}, {"48", nullptr},  {"96", nullptr},
+               {"56", nullptr}, {"104", nullptr}, {"57", nullptr},  {"105", nullptr},
+               {"65", nullptr}, {"83", nullptr},  {"32", nullptr},  {"27", nullptr}};
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("key ") + c.key);
+    MenuRig rig;
+    rig.desktop.PressOnSound("sn3", c.key, 0.1);
+    // Only reached when the menu started over.
+    rig.desktop.PressOnSound("pnoc", "53", 0.1);
+    EXPECT_EQ(rig.Run(), 0);
+
+    const auto heard = rig.Heard();
+    const std::vector<std::string> untilKey(kAnnouncement.begin(), kAnnouncement.begin() + 6);
+    const double keyAt = heard.at(5).start + 0.1;
+    EXPECT_TRUE(heard[5].cut);
+    if (c.program) {
+      EXPECT_EQ(rig.HeardNames(), untilKey);
+      EXPECT_EQ(rig.StartedPrograms(), std::vector<std::string>{c.program});
+      EXPECT_NEAR(rig.desktop.Started()[0].at, keyAt, kTimingSlack);
+    } else {
+      auto overAgain = untilKey;
+      overAgain.push_back("pnoc");
+      EXPECT_EQ(rig.HeardNames(), overAgain);
+      EXPECT_NEAR(heard.at(6).start, keyAt + 0.2, kTimingSlack);
+      EXPECT_EQ(rig.StartedPrograms(), std::vector<std::string>{"borel"});
+    }
+  }
+}
+
+TEST(MainMenu, AKeyInAPauseIsActedOnWhenThePauseIsOver) {
+  const struct {
+    const char* after;  // the sound whose end the pause follows
+    double pause;
+    const char* key;
+    const char* program;
+  } cases[] = {
+      {"pnoc", 0.2, "50", "varnel"}, {"sn2", 0.1, "51", "korvo"}, {"borel", 0.2, "49", "zarin"}};
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("key in the pause after ") + c.after);
+    MenuRig rig;
+    const double length = rig.Length(c.after, 11025);
+    rig.desktop.PressOnSound(c.after, c.key, length + c.pause / 2);
+    EXPECT_EQ(rig.Run(), 0);
+
+    const auto heard = rig.Heard();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back().sound, c.after);
+    EXPECT_FALSE(heard.back().cut);
+    EXPECT_EQ(rig.StartedPrograms(), std::vector<std::string>{c.program});
+    EXPECT_NEAR(rig.desktop.Started()[0].at, heard.back().end + c.pause, kTimingSlack);
+  }
+}
+
+TEST(MainMenu, AKeyInTheLastPauseIsLostAndTheMenuThenWaitsForAnother) {
+  MenuRig rig;
+  rig.desktop.PressOnSound("sn7", "49", rig.Length("sn7", 11025) + 0.05);
+  rig.desktop.PressOnSound("eg", "50", 200.0);
+  EXPECT_EQ(rig.Run(300.0), 0);
+
+  EXPECT_EQ(rig.HeardNames(), kAnnouncement);
+  const auto heard = rig.Heard();
+  EXPECT_FALSE(heard.back().cut);
+  EXPECT_EQ(rig.StartedPrograms(), std::vector<std::string>{"varnel"});
+  EXPECT_NEAR(rig.desktop.Started()[0].at, heard.back().start + 200.0, kTimingSlack);
+}
+
+TEST(MainMenu, AKeyInThePauseThatOpensAPassIsCleared) {
+  MenuRig rig;
+  // The start-up's own pause ends at 0.2 s; the menu's opening pause follows.
+  rig.desktop.PressAt(0.3, "49");
+  rig.desktop.PressOnSound("sn2", "52", 0.1);
+  EXPECT_EQ(rig.Run(), 0);
+
+  const std::vector<std::string> untilKey(kAnnouncement.begin(), kAnnouncement.begin() + 4);
+  EXPECT_EQ(rig.HeardNames(), untilKey);
+  EXPECT_FALSE(rig.Heard()[0].cut);
+  EXPECT_EQ(rig.StartedPrograms(), std::vector<std::string>{"wexa"});
+}
+
+TEST(MainMenu, ARaceProgramThatCannotStartIsToldInOneLineAndTheMenuStartsOver) {
+  MenuRig rig;
+  rig.desktop.SetStartableProgramCheck([](const std::string& name) { return name != "korvo"; });
+  rig.desktop.PressOnSound("pnoc", "51", 0.1);
+  rig.desktop.PressOnSound("pnoc", "50", 0.1);
+  EXPECT_EQ(rig.Run(), 0);
+
+  const std::string told = rig.errors.str();
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+  EXPECT_EQ(told.back(), '\n');
+  EXPECT_NE(told.find("korvo"), std::string::npos) << told;
+  EXPECT_EQ(rig.HeardNames(), (std::vector<std::string>{"pnoc", "pnoc"}));
+  const auto heard = rig.Heard();
+  EXPECT_NEAR(heard[1].start, heard[0].end + 0.2, kTimingSlack);
+  EXPECT_EQ(rig.StartedPrograms(), std::vector<std::string>{"varnel"});
+}
+
+TEST(MainMenu, SevenSaysGoodbyeInFullWhateverKeysArePressedAndEnds) {
+  for (const bool pressKeys : {false, true}) {
+    SCOPED_TRACE(pressKeys ? "Escape in every sound" : "no keys");
+    MenuRig rig;
+    rig.desktop.PressOnSound("pnoc", "55", 0.1);
+    if (pressKeys) {
+      // The jingle is drawn at random; it starts 0.2 s after the choice.
+      rig.desktop.PressAt(0.4 + 0.1 + 0.2 + 0.5, "27");
+      for (const char* sound : {"thankyou", "velo7", "xtv", "expro"}) {
+        rig.desktop.PressOnSound(sound, "27", 0.1);
+      }
+    }
+    EXPECT_EQ(rig.Run(), 0);
+
+    const auto heard = rig.Heard();
+    ASSERT_EQ(heard.size(), 6u);
+    EXPECT_EQ(heard[1].sound.rfind("title", 0), 0u) << heard[1].sound;
+    EXPECT_EQ(heard[1].rate, 0);
+    const char* rest[] = {"thankyou", "velo7", "xtv", "expro"};
+    const double pauses[] = {0.2, 0.3, 0.2, 0.2, 0.3};
+    for (std::size_t i = 1; i < heard.size(); ++i) {
+      if (i > 1) {
+        EXPECT_EQ(heard[i].sound, rest[i - 2]);
+        EXPECT_EQ(heard[i].rate, 11025) << heard[i].sound;
+      }
+      EXPECT_EQ(heard[i].cut, pressKeys) << heard[i].sound;
+      EXPECT_NEAR(heard[i].start - heard[i - 1].end, pauses[i - 1], kTimingSlack) << heard[i].sound;
+    }
+    EXPECT_NEAR(rig.desktop.Elapsed(), heard.back().end, kTimingSlack);
+    EXPECT_TRUE(rig.desktop.Started().empty());
+  }
+}
+
+}  // namespace
+}  // namespace velo
