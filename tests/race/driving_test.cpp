@@ -256,6 +256,10 @@ TEST(Driving, ACrashPlaysItsSequenceAndPutsTheCarBackOnTheEdge) {
     if (!c.offTheRoad) rig.state().crashPending = true;
     rig.Tick();
     ASSERT_TRUE(rig.state().crashPending) << c.lane;
+    double waited = 0;  // the sounds the crash waits for, at their own length
+    for (const char* name : {"crash", "explode", "land", "doh"}) {
+      waited += rig.sound->DurationMs(rig.sound->LoadWave(std::string(name) + ".wav")) / 1000.0;
+    }
     const auto mark = rig.Mark();
     const double start = rig.desktop.Elapsed();
     CrashSequence(rig.form);
@@ -274,8 +278,8 @@ TEST(Driving, ACrashPlaysItsSequenceAndPutsTheCarBackOnTheEdge) {
     EXPECT_EQ(calls[calls.size() - 2].value, 11000);
     EXPECT_EQ(calls.back().op, "PlayLooping");
     EXPECT_EQ(calls.back().sound, "careng");
-    // The waited sounds last their length: 1.6 + 2.8 + 1.0 + 0.27 s and 2 s of pauses.
-    EXPECT_NEAR(rig.desktop.Elapsed() - start, 1.6 + 2.8 + 1.0 + 0.271 + 2.0, 0.01);
+    // The waited sounds and 20 pause units.
+    EXPECT_NEAR(rig.desktop.Elapsed() - start, waited + 2.0, 0.01);
   }
 }
 

@@ -225,9 +225,10 @@ TEST(RaceEnd, SoundsThatFailTheCheckAtTheFinishEndTheProgramWithoutResults) {
   EXPECT_EQ(Words(heard.begin() + 1, heard.end()), (Words{"cor", "expro"}));
   EXPECT_FALSE(rig.folder.Exists("varnel.rec"));
   // Two seconds of silence between the two.
+  const double corLength = rig.sound->DurationMs(rig.sound->LoadWave("cor.wav")) / 1000.0;
   double corEnd = 0, exproStart = 0;
   for (const auto& call : rig.trace.calls) {
-    if (call.op == "PlayOnce" && call.sound == "cor") corEnd = call.at + 4.555;
+    if (call.op == "PlayOnce" && call.sound == "cor") corEnd = call.at + corLength;
     if (call.op == "PlayOnce" && call.sound == "expro") exproStart = call.at;
   }
   EXPECT_NEAR(exproStart - corEnd, 2.0, 0.01);
