@@ -27,7 +27,9 @@ struct Resume {
 inline constexpr Resume kContinue{Resumption::kContinue};
 inline constexpr Resume kEnd{Resumption::kEnd};
 // Ends the segment and goes on at `segment` instead of the next one.
-constexpr Resume GoTo(int segment) { return {Resumption::kEndAndGoTo, segment}; }
+constexpr Resume GoTo(int segment) {
+  return {Resumption::kEndAndGoTo, segment};
+}
 
 constexpr TurnWarning Warn(int flag, std::string_view sound, int side, int point) {
   return {flag, sound, side, point};
