@@ -1,0 +1,207 @@
+#include "race/drive_step.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "race/crash.h"
+#include "race/key_handler.h"
+#include "race/opponents.h"
+
+namespace velo {
+namespace {
+
+constexpr double kIdleFrequency = 11000.0;
+// A car in low gear above this skids and loses a twentieth of its speed a tick.
+constexpr double kOverRevSpeed = 100.7;
+constexpr double kOverRevFrequencyCap = 90000.0;
+// Nothing accelerates the car at or above this speed.
+constexpr double kTopSpeed = 202.0;
+constexpr double kLeftEdge = 15.0;
+constexpr double kRightEdge = 45.0;
+constexpr double kMiddle = 30.0;
+
+double Milestone(int i) {
+  return 25.0 * (i + 1);
+}
+
+std::string SpeedWord(int i) {
+  return "sn" + std::to_string(25 * (i + 1));
+}
+
+void RearmSpeedCallouts(RaceState& s) {
+  if (s.speedCallHold == 1) return;
+  for (int i = 0; i < kSpeedMilestones; ++i) {
+    if (s.speed < Milestone(i)) s.speedCalled[i] = false;
+  }
+}
+
+void SpeedCallouts(RaceForm& f) {
+  RaceState& s = f.state;
+  for (int i = 0; i < kSpeedMilestones; ++i) {
+    if (!s.speedCalled[i] && s.speed > Milestone(i)) {
+      s.speedCalled[i] = true;
+      Say(f.playback, SpeedWord(i));
+    }
+  }
+}
+
+void OverRev(RaceForm& f) {
+  RaceState& s = f.state;
+  Say(f.playback, "skid");
+  s.speed -= s.speed / 20.0;
+  s.engineFrequency = std::min(kIdleFrequency + 590.0 * s.speed, kOverRevFrequencyCap);
+  f.playback.sound.SetFrequency(f.kept.careng, SoundInt(s.engineFrequency));
+}
+
+void Brake(RaceForm& f) {
+  RaceState& s = f.state;
+  s.speed = std::max(s.speed - 2.0, 0.0);
+  s.accelerationBlocked = true;
+  f.keys.brakePressed = false;
+  UpdateEngineFrequency(s);
+}
+
+void Accelerate(RaceForm& f) {
+  RaceState& s = f.state;
+  RaceKeys& keys = f.keys;
+  if (keys.upshiftPending) {
+    ++s.upshiftCount;
+    if (s.upshiftCount == 2) {
+      SpinOut(f);
+      return;
+    }
+  }
+  if (s.gear == 1) {
+    if (s.speed > 100.0) return;  // low gear pulls no further
+    s.speed += 0.87;
+    s.engineFrequency = kIdleFrequency + 590.0 * s.speed;
+  } else {
+    if (keys.upshiftPending) {
+      keys.upshiftPending = false;
+      s.highGearAcceleration = std::min(s.speed / 100.0, 0.75) + 0.35;
+      s.speed += std::min(s.speed / 4.0, 18.0);
+    }
+    s.speed += s.highGearAcceleration;
+    if (s.speed > 200.0) s.upshiftCount = 0;
+    s.engineFrequency = kIdleFrequency + 295.0 * s.speed;
+  }
+  SpeedCallouts(f);
+}
+
+void EngineSound(RaceForm& f) {
+  const int jitter = f.chance.Whole(500, -250);
+  f.playback.sound.SetFrequency(f.kept.careng, SoundInt(f.state.engineFrequency + jitter));
+}
+
+void TrackEdges(RaceForm& f) {
+  RaceState& s = f.state;
+  SoundControl& sound = f.playback.sound;
+  if (s.lanePosition > kLeftEdge && s.lanePosition < kRightEdge) {
+    s.accelerationBlocked = false;
+    if (sound.IsPlaying(f.kept.orn)) sound.StopBuffer(f.kept.orn);
+    return;
+  }
+  s.speed -= 1.0;
+  UpdateEngineFrequency(s);
+  s.accelerationBlocked = true;
+  // At the edge the sound stands far to the edge's side; it moves towards the
+  // middle as the car goes further out and is in the middle where it crashes.
+  double offset = s.lanePosition < kMiddle ? -s.lanePosition : 60.0 - s.lanePosition;
+  if (f.playback.speakerOrientation != 1) offset = -offset;
+  if (!sound.IsPlaying(f.kept.orn)) sound.PlayLooping(f.kept.orn);
+  sound.SetPan(f.kept.orn, SoundInt(600.0 * offset));
+  sound.SetFrequency(f.kept.orn, SoundInt(1000.0 + 50.0 * s.speed));
+  if (s.lanePosition <= 0.0 || s.lanePosition >= 60.0) s.crashPending = true;
+}
+
+void Steering(RaceForm& f) {
+  RaceState& s = f.state;
+  RaceKeys& keys = f.keys;
+  SoundControl& sound = f.playback.sound;
+  int step = 0;
+  if (keys.steerLeftPressed) {
+    step = s.steerLeftHeld ? 2 : 1;
+    s.steerLeftHeld = true;
+    s.lanePosition -= step;
+  } else {
+    s.steerLeftHeld = false;
+  }
+  if (keys.steerRightPressed) {
+    step = s.steerRightHeld ? 2 : 1;
+    s.steerRightHeld = true;
+    s.lanePosition += step;
+  } else {
+    s.steerRightHeld = false;
+  }
+  keys.steerLeftPressed = false;
+  keys.steerRightPressed = false;
+  if (step == 2) {
+    // A key held down through key repeat steers hard: it skids and costs speed.
+    s.accelerationBlocked = true;
+    s.speed -= 0.5;
+    UpdateEngineFrequency(s);
+    if (!sound.IsPlaying(f.kept.skid)) sound.PlayLooping(f.kept.skid);
+  } else if (sound.IsPlaying(f.kept.skid)) {
+    sound.StopBuffer(f.kept.skid);
+  }
+}
+
+void Opponents(RaceForm& f) {
+  if (f.state.difficulty >= 2) StepOpponent(f, 0);
+  if (f.state.difficulty >= 3) StepOpponent(f, 1);
+}
+
+// The lane the car is in, 0 at or beyond the left edge to 10 at or beyond the
+// right one. Lane 10 is spoken as ten, not by its last digit: "zero" must mean
+// the left edge only.
+std::string LaneWord(double lanePosition) {
+  const double lane = std::clamp((lanePosition - 15.0) / 3.0, 0.0, 10.0);
+  return "sn" + std::to_string(static_cast<int>(lane));
+}
+
+// Returns false on Escape.
+bool ReportKeys(RaceForm& f) {
+  RaceState& s = f.state;
+  Playback& p = f.playback;
+  if (p.lastKey.empty()) return true;
+  if (p.lastKey == kKeyC) {
+    Say(p, LaneWord(s.lanePosition));
+  } else if (p.lastKey == kKeyS) {
+    const double n = std::trunc(s.speed / 25.0);
+    if (n >= 1.0 && n <= 8.0) Say(p, SpeedWord(static_cast<int>(n) - 1));
+  } else if (p.lastKey == kKeyL) {
+    Say(p, "sn" + std::to_string(s.lapNumber % 10));
+  } else if (p.lastKey == kKeyEscape) {
+    return false;
+  }
+  p.lastKey.clear();
+  return true;
+}
+
+}  // namespace
+
+void UpdateEngineFrequency(RaceState& state) {
+  state.engineFrequency = kIdleFrequency + (state.gear == 1 ? 590.0 : 295.0) * state.speed;
+}
+
+DriveOutcome DriveStep(RaceForm& form) {
+  RaceState& s = form.state;
+  RearmSpeedCallouts(s);
+  if (s.gear == 1 && s.speed > kOverRevSpeed) {
+    // The over-revving engine gets no brake, no acceleration and no jitter.
+    OverRev(form);
+  } else {
+    if (form.keys.brakePressed) Brake(form);
+    if (s.speed < kTopSpeed && !s.accelerationBlocked) Accelerate(form);
+    EngineSound(form);
+  }
+  TrackEdges(form);
+  Steering(form);
+  Opponents(form);
+  if (!ReportKeys(form)) return DriveOutcome::kAbandoned;
+  if (s.speed < 1.0) s.speed = 1.0;
+  return DriveOutcome::kGoOn;
+}
+
+}  // namespace velo

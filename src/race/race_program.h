@@ -1,0 +1,16 @@
+#pragma once
+
+#include "audio/sound_control.h"
+#include "desktop/desktop.h"
+#include "race/track.h"
+
+namespace velo {
+
+// A race program's whole run on its track. Without the launch token on the
+// command line it only starts the launcher. Otherwise it races, each race
+// with a fresh sound control and a fresh race state, until the player goes
+// back to the launcher (started with the token) or the sounds fail their
+// check. Returns the program's exit code.
+int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFactory& makeSound);
+
+}  // namespace velo

@@ -1,0 +1,127 @@
+#include "race/sim/scripted_driver.h"
+
+#include <string>
+
+namespace velo {
+namespace {
+
+constexpr char kLeftKey[] = "37";
+constexpr char kUpKey[] = "38";
+constexpr char kRightKey[] = "39";
+constexpr char kLaneReportKey[] = "67";
+// The engine idles for this many pause units before the race clock starts.
+constexpr int kIdlePauses = 10;
+
+bool IsStart(const SoundCall& call) {
+  return call.op == "PlayOnce" || call.op == "PlayLooping";
+}
+
+// The lane report says "sn0" to "sn10"; the speed callouts are "sn25" and up.
+int LaneReported(const std::string& sound) {
+  if (sound.size() < 3 || sound.compare(0, 2, "sn") != 0) return -1;
+  const std::string digits = sound.substr(2);
+  if (digits.empty() || digits.size() > 2 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return -1;
+  }
+  const int lane = std::stoi(digits);
+  return lane <= 10 ? lane : -1;
+}
+
+}  // namespace
+
+ScriptedDriver::ScriptedDriver(SimDesktop& desktop, SoundTrace& trace, int speakerOrientation)
+    : desktop_(desktop), trace_(trace), orientation_(speakerOrientation) {}
+
+void ScriptedDriver::Attach() {
+  desktop_.OnYield([this] { OnYield(); });
+}
+
+int ScriptedDriver::SideOfPan(std::int64_t pan) const {
+  const int side = pan > 0 ? 1 : pan < 0 ? -1 : 0;
+  return orientation_ == 1 ? side : -side;
+}
+
+void ScriptedDriver::OnYield() {
+  while (heard_ < trace_.calls.size()) Listen(trace_.calls[heard_++]);
+  if (tickDue_) {
+    tickDue_ = false;
+    Drive();
+  }
+}
+
+void ScriptedDriver::Listen(const SoundCall& call) {
+  if (call.op == "LoadWave") {
+    loaded_[call.id] = call.sound;
+    return;
+  }
+  if (call.op == "StopAll") {
+    engineRunning_ = false;
+    onEdge_ = false;
+    return;
+  }
+  if (call.sound == "orn") {
+    if (call.op == "PlayLooping") onEdge_ = true;
+    if (call.op == "StopBuffer") onEdge_ = false;
+    if (call.op == "SetPan") edgeSide_ = SideOfPan(call.value);
+    return;
+  }
+  if (call.op == "SetPan" && call.sound.compare(0, 4, "warn") == 0) {
+    turnSide_ = SideOfPan(call.value);
+    return;
+  }
+  if (!IsStart(call)) return;
+  const std::string& sound = call.sound;
+  if (sound == "ptnoltr") {
+    phase_ = Phase::kWaitingForEngine;
+  } else if (sound == "careng") {
+    engineRunning_ = true;
+    if (phase_ == Phase::kWaitingForEngine) {
+      phase_ = Phase::kIdling;
+      idlePausesLeft_ = kIdlePauses;
+      shifted_ = heardHundred_ = false;
+      turnSide_ = 0;
+      lane_ = 5;
+    }
+  } else if (sound == "spacer") {
+    if (phase_ == Phase::kIdling && idlePausesLeft_-- == 0) {
+      phase_ = Phase::kRacing;
+      ++races_;
+    }
+    tickDue_ = phase_ == Phase::kRacing && engineRunning_;
+  } else if (sound == "fin1" || sound == "fin2" || sound == "plag") {
+    phase_ = Phase::kOff;
+  } else if (sound == "endturn") {
+    turnSide_ = 0;
+  } else if (sound == "sn100") {
+    heardHundred_ = true;
+  } else if (const int lane = LaneReported(sound); lane >= 0) {
+    lane_ = lane;
+  }
+}
+
+void ScriptedDriver::Drive() {
+  ++ticks_;
+  const double now = desktop_.Elapsed();
+  if (heardHundred_ && !shifted_) {
+    desktop_.PressAt(now, kUpKey);
+    shifted_ = true;
+  }
+  int steer = 0;
+  if (onEdge_) {
+    steer = -edgeSide_;
+  } else if (lane_ <= 3) {
+    steer = 1;
+  } else if (lane_ >= 6) {
+    steer = -1;
+  } else if (turnSide_ != 0 && ticks_ % 2 == 0) {
+    // Leaning into the turn every other tick holds the outward drift without
+    // the skid and the speed lost to a key held down.
+    steer = turnSide_;
+  }
+  if (steer != 0) desktop_.PressAt(now, steer > 0 ? kRightKey : kLeftKey);
+  // Last, so the lane report is the key the driving step finds pending.
+  desktop_.PressAt(now, kLaneReportKey);
+}
+
+}  // namespace velo

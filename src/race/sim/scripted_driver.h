@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+
+#include "audio/traced_sound_control.h"
+#include "desktop/sim_desktop.h"
+
+namespace velo {
+
+// A simulated player who drives by ear. It listens to what the race plays
+// (through the trace of the sound control) and presses keys on the simulated
+// desktop at the start of every race tick:
+//  - up once, when the callout "one hundred" is first heard in low gear;
+//  - away from the edge sound's side while it is heard;
+//  - towards the middle when its lane report (C, pressed every tick) says
+//    it has strayed, and towards the side of the last turn warning, every
+//    other tick, from the warning until the turn's end.
+// It starts with the race clock (after the engine's idling at start-up) and
+// stops at the finish sound or the play-again question.
+class ScriptedDriver {
+ public:
+  ScriptedDriver(SimDesktop& desktop, SoundTrace& trace, int speakerOrientation = 1);
+
+  // Puts the driver on the desktop's yield hook.
+  void Attach();
+
+  int TicksDriven() const { return ticks_; }
+  int RacesStarted() const { return races_; }
+
+ private:
+  enum class Phase { kOff, kWaitingForEngine, kIdling, kRacing };
+
+  void OnYield();
+  void Listen(const SoundCall& call);
+  void Drive();
+  // +1 right, -1 left, as heard: the pan corrected for swapped speakers.
+  int SideOfPan(std::int64_t pan) const;
+
+  SimDesktop& desktop_;
+  SoundTrace& trace_;
+  int orientation_;
+  std::size_t heard_ = 0;
+  std::map<BufferId, std::string> loaded_;
+
+  Phase phase_ = Phase::kOff;
+  int idlePausesLeft_ = 0;
+  bool engineRunning_ = false;
+  bool tickDue_ = false;
+  bool shifted_ = false;
+  bool heardHundred_ = false;
+  bool onEdge_ = false;
+  int edgeSide_ = 0;
+  int turnSide_ = 0;
+  int lane_ = 5;
+  int ticks_ = 0;
+  int races_ = 0;
+};
+
+}  // namespace velo

@@ -1,0 +1,42 @@
+#include "race/tracks/course_rows.h"
+#include "race/tracks/tracks.h"
+
+namespace velo {
+namespace {
+
+// After the opening straight every segment is a turn carrying the warning for
+// the turn after it; a crash never cuts a segment short, and only the lap end
+// says "endturn".
+Course KorvoCourse() {
+  using namespace course_rows;
+  // clang-format off
+  //  kind      drift  change  length  warning: flag, sound, side, point  endturn resume hold
+  return {
+    Row(kStraight,    0, kFlat,  24000, Warn(1, "warn1", kRight, 22000),  kNo,  kContinue, kKeep),
+    Row(kTurn,       -1, kFlat,  13000, Warn(2, "warn2", kLeft,  12000),  kNo,  kContinue, kKeep),
+    Row(kTurn,        1, kFlat,   6500, Warn(3, "warn3", kRight,  5000),  kNo,  kContinue, kKeep),
+    Row(kTurn,       -1, kFlat,  13000, Warn(4, "warn4", kLeft,   9500),  kNo,  kContinue, kKeep),
+    Row(kTurn,        1, kFlat,  13000, Warn(5, "warn5", kRight, 12000),  kNo,  kContinue, kKeep),
+    Row(kTurn,       -1, kFlat,  13000, Warn(6, "warn6", kLeft,  12000),  kNo,  kContinue, kKeep),
+    Row(kTurn,        1, kFlat,   7500, Warn(7, "warn7", kRight,  6500),  kNo,  kContinue, kKeep),
+    Row(kTurn,       -1, kFlat,  13000, kNoWarning,                       kNo,  kContinue, kKeep),
+  };
+  // clang-format on
+}
+
+}  // namespace
+
+const TrackDefinition& KorvoTrack() {
+  static const TrackDefinition track{
+      .programName = "korvo",
+      .titleLine = " Korvo River Speedway      By Tobe Verrin ",
+      .nameSound = "korvo",
+      .recordsFile = "korvo.rec",
+      .opponentDelay = {10, 5},
+      .showDistanceOnQuit = true,
+      .course = KorvoCourse(),
+  };
+  return track;
+}
+
+}  // namespace velo
