@@ -3,11 +3,15 @@
 // trying the desktop by hand and for the end-to-end tests.
 //
 //   desktop_probe [--name NAME] [--title LINE] [--retitle-on KEY LINE]
-//                 [--throw-on KEY] [--start-on KEY ARGUMENTS...]
+//                 [--throw-on KEY] [--with-audio] [--start-on KEY ARGUMENTS...]
 //
 // --start-on starts another probe with the rest of the command line as its
 // arguments when KEY comes, and ends, the way the launcher hands over to a
-// race program.
+// race program. --with-audio starts SDL's audio part (its dummy driver) after
+// the desktop, as the audio device does, and reports whether it outlives the
+// desktop.
+#include <SDL.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -27,6 +31,7 @@ struct ProbeOptions {
   std::string throwKey;
   std::string startKey;
   std::string startArguments;
+  bool withAudio = false;
 };
 
 ProbeOptions ReadOptions(int argc, char** argv) {
@@ -43,6 +48,8 @@ ProbeOptions ReadOptions(int argc, char** argv) {
       options.retitleLine = words[++i];
     } else if (words[i] == "--throw-on" && hasValue) {
       options.throwKey = words[++i];
+    } else if (words[i] == "--with-audio") {
+      options.withAudio = true;
     } else if (words[i] == "--start-on" && hasValue) {
       options.startKey = words[++i];
       for (++i; i < words.size(); ++i) options.startArguments += words[i] + " ";
@@ -64,6 +71,10 @@ int main(int argc, char** argv) {
   if (!desktop) return 2;
   const bool window = dynamic_cast<velo::SdlDesktop*>(desktop.get()) != nullptr;
   Report(options, window ? "window" : "terminal");
+  if (options.withAudio) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) Report(options, "no audio");
+  }
 
   std::vector<std::string> pending;
   desktop->SetKeyHandler([&](const std::string& key) { pending.push_back(key); });
@@ -87,6 +98,11 @@ int main(int argc, char** argv) {
     }
   } catch (const velo::ProgramEnd& end) {
     Report(options, "end " + std::to_string(end.exitCode));
+    desktop.reset();
+    if (options.withAudio) {
+      Report(options, SDL_WasInit(SDL_INIT_AUDIO) ? "audio still up" : "audio gone");
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     return end.exitCode;
   }
 }

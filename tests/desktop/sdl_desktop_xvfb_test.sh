@@ -126,9 +126,11 @@ wait_until "C to take the 8" has_line "$work/probes.log" "C key 56"
 # program cleanly.
 xdotool key alt+F4
 wait_until "C to end on closing" has_line "$work/probes.log" "C end 0"
-"$probe" --name D --title probeD >>"$work/probes.log" 2>&1 &
+# D runs SDL's audio part beside the window, as the game's programs do.
+"$probe" --name D --title probeD --with-audio >>"$work/probes.log" 2>&1 &
 pids+=($!)
 wait_until "D's window to get the focus" focused_window_is probeD
 kill -TERM $!
 wait_until "D to end on SIGTERM" has_line "$work/probes.log" "D end 0"
+wait_until "D's audio to outlive its window" has_line "$work/probes.log" "D audio still up"
 echo "passed"

@@ -146,9 +146,11 @@ TEST(TerminalDesktop, DecodesKeysAndEndsOnCtrlC) {
   probe.ExpectTerminalRestored();
 }
 
+// SDL's audio part, started after the desktop as the audio device does,
+// must not take SIGTERM and SIGINT over from the terminal desktop.
 TEST(TerminalDesktop, EndsCleanlyOnSignalsAndRestoresTheTerminal) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    ProbeOnTerminal probe({});
+    ProbeOnTerminal probe({"--with-audio"});
     ASSERT_TRUE(probe.Started());
     ASSERT_TRUE(probe.WaitFor("probe ready"));
     ::kill(probe.Pid(), signal);
