@@ -22,7 +22,11 @@ constexpr int kMostReadsPerYield = 16;
 TerminalDesktop::TerminalDesktop(std::string commandLine) : LiveDesktop(std::move(commandLine)) {}
 
 TerminalDesktop::~TerminalDesktop() {
-  if (!successor_ || ending_ || std::uncaught_exceptions() > 0) return;
+  // A player who asked to end (Ctrl-C, a signal) or a failure on the way
+  // out means no next program.
+  if (!successor_ || ending_ || session_.EndSignalled() || std::uncaught_exceptions() > 0) {
+    return;
+  }
   // The terminal has to be back to normal before the next program saves
   // its settings as the ones to restore.
   session_.End();

@@ -20,7 +20,9 @@ class TerminalDesktop : public LiveDesktop {
   // Standard input must be a terminal (std::runtime_error otherwise).
   explicit TerminalDesktop(std::string commandLine);
   // Restores the terminal; then runs the program that StartProgram named,
-  // in place of this one.
+  // in place of this one. The desktop is meant to be the first object the
+  // program makes and the last it destroys (as RunProgram does): whatever
+  // outlives it is not destroyed when the next program takes over.
   ~TerminalDesktop() override;
 
   void ShowTitle(const std::string& titleLine) override;

@@ -25,7 +25,7 @@ constexpr int kHighestSignal = 64;
 // put the terminal back lives here, written before the handlers go in.
 struct SavedTerminal {
   termios original{};
-  int controlFd = -1;  // standard output when it is the same kind of device
+  int controlFd = -1;  // standard output, when it is a terminal
   volatile sig_atomic_t raw = 0;
   volatile sig_atomic_t endSignal = 0;
   bool atExitRegistered = false;
@@ -54,14 +54,18 @@ void RestoreAtExit() {
 }
 
 void OnEndSignal(int signal) {
-  if (saved.endSignal != 0) {
-    // Asked twice: the program has not managed to end by itself.
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
+  if (saved.endSignal == 0) {
+    // The program ends at its next Yield and restores the terminal on the
+    // way out. Restoring it here instead would put it back in line mode
+    // under a read() that Yield may be about to make, and that would wait
+    // for a whole line.
+    saved.endSignal = signal;
     return;
   }
-  saved.endSignal = signal;
+  // Asked again: the program has not managed to end by itself.
   RestoreTerminal(TCSANOW);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
 }
 
 void OnCrashSignal(int signal) {

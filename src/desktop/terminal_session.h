@@ -9,7 +9,8 @@ namespace velo {
 // out of the program: this object's end, exit(), an uncaught exception or a
 // crash, and SIGTERM, SIGINT and SIGHUP. The ending signals do not kill the
 // program; they are reported by EndSignalled() so that the program can
-// unwind. One session at a time.
+// unwind. A second one, for a program that does not get to unwind, restores
+// the terminal and kills it. One session at a time.
 class TerminalSession {
  public:
   // Throws std::runtime_error when standard input is not a terminal whose
@@ -22,8 +23,7 @@ class TerminalSession {
   // Puts the line in the terminal's title (when standard output is the
   // terminal) and prints it on a line of its own.
   void ShowTitle(const std::string& titleLine);
-  // SIGTERM, SIGINT or SIGHUP has come. The terminal is already restored,
-  // so a program that never gets to unwind still leaves it usable.
+  // SIGTERM, SIGINT or SIGHUP has come.
   bool EndSignalled() const;
   // Restores the terminal and the signal handlers before the object's end.
   void End();
