@@ -15,6 +15,24 @@
 extern char** environ;
 
 namespace velo {
+namespace {
+
+std::vector<std::string> ArgumentWords(const std::string& programName,
+                                       const std::string& arguments) {
+  std::vector<std::string> words{programName};
+  std::istringstream split(arguments);
+  for (std::string word; split >> word;) words.push_back(word);
+  return words;
+}
+
+std::vector<char*> ArgumentPointers(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
 
 std::filesystem::path ExecutableFolder() {
 #if defined(__APPLE__)
@@ -39,12 +57,8 @@ bool SpawnProgram(const std::filesystem::path& folder, const std::string& progra
   const std::string path = (folder / programName).string();
   if (::access(path.c_str(), X_OK) != 0) return false;
 
-  std::vector<std::string> words{programName};
-  std::istringstream split(arguments);
-  for (std::string word; split >> word;) words.push_back(word);
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  auto words = ArgumentWords(programName, arguments);
+  auto argv = ArgumentPointers(words);
 
   // The child must not inherit our blocked or ignored signals: SIGTERM has to
   // end it the way it ends us.
@@ -65,6 +79,20 @@ bool SpawnProgram(const std::filesystem::path& folder, const std::string& progra
   const int result = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   return result == 0;
+}
+
+void ReplaceWithProgram(const std::filesystem::path& folder, const std::string& programName,
+                        const std::string& arguments) {
+  const std::string path = (folder / programName).string();
+  auto words = ArgumentWords(programName, arguments);
+  auto argv = ArgumentPointers(words);
+  // The same start as SpawnProgram gives: nothing blocked, and the ending
+  // signals with their default action even if this program ignored them.
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int signal : {SIGTERM, SIGINT, SIGPIPE}) ::signal(signal, SIG_DFL);
+  ::execv(path.c_str(), argv.data());
 }
 
 }  // namespace velo

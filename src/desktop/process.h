@@ -16,4 +16,10 @@ std::filesystem::path ExecutableFolder();
 bool SpawnProgram(const std::filesystem::path& folder, const std::string& programName,
                   const std::string& arguments);
 
+// Runs `folder`/`programName` in place of this process (same process id, so
+// the same place in a terminal's job control), with the arguments split as
+// SpawnProgram splits them. Returns only when it could not.
+void ReplaceWithProgram(const std::filesystem::path& folder, const std::string& programName,
+                        const std::string& arguments);
+
 }  // namespace velo

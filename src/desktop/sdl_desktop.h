@@ -1,0 +1,54 @@
+#pragma once
+
+#include <SDL_events.h>
+#include <SDL_video.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "desktop/held_key_filter.h"
+#include "desktop/live_desktop.h"
+#include "desktop/title_painter.h"
+#include "desktop/x11_link.h"
+
+namespace velo {
+
+// The desktop on a real display: one maximised window that takes the
+// keyboard, shows the title line and turns key presses into key codes.
+class SdlDesktop : public LiveDesktop {
+ public:
+  // Nothing when SDL cannot open a window on a real display. `whyNot` then
+  // holds SDL's reason, or stays empty when SDL found only its offscreen or
+  // dummy driver (no display at all).
+  static std::unique_ptr<SdlDesktop> Open(std::string commandLine, std::string& whyNot);
+  ~SdlDesktop() override;
+  SdlDesktop(const SdlDesktop&) = delete;
+  SdlDesktop& operator=(const SdlDesktop&) = delete;
+
+  void ShowTitle(const std::string& titleLine) override;
+  void SetKeyHandler(KeyHandler handler) override { keyHandler_ = std::move(handler); }
+  void Yield() override;
+
+ private:
+  SdlDesktop(std::string commandLine, SDL_Window* window);
+
+  void WaitForEvents();
+  void Handle(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandleKeyDown(const SDL_KeyboardEvent& event);
+  void NoteKeysHeldElsewhere();
+  void LookForReleasedKeys();
+
+  SDL_Window* window_;
+  X11Link x11_;
+  std::chrono::steady_clock::time_point lastPump_;
+  TitlePainter painter_;
+  std::string titleLine_;
+  KeyHandler keyHandler_;
+  HeldKeyFilter heldKeys_;
+  bool needsPaint_ = true;
+  bool ending_ = false;
+};
+
+}  // namespace velo

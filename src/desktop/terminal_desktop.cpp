@@ -1,0 +1,101 @@
+#include "desktop/terminal_desktop.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+
+#include "desktop/process.h"
+
+namespace velo {
+namespace {
+
+// Terminals send an arrow's ESC [ A in one write, so its bytes arrive
+// together; an ESC with nothing after it for this long was the Escape key.
+constexpr auto kLoneEscapeWait = std::chrono::milliseconds(30);
+constexpr int kMostReadsPerYield = 16;
+
+}  // namespace
+
+TerminalDesktop::TerminalDesktop(std::string commandLine) : LiveDesktop(std::move(commandLine)) {}
+
+TerminalDesktop::~TerminalDesktop() {
+  // A player who asked to end (Ctrl-C, a signal) or a failure on the way
+  // out means no next program.
+  if (!successor_ || ending_ || session_.EndSignalled() || std::uncaught_exceptions() > 0) {
+    return;
+  }
+  // The terminal has to be back to normal before the next program saves
+  // its settings as the ones to restore.
+  session_.End();
+  std::fflush(nullptr);
+  ReplaceWithProgram(successor_->folder, successor_->programName, successor_->arguments);
+}
+
+void TerminalDesktop::ShowTitle(const std::string& titleLine) {
+  if (titleLine == titleLine_) return;
+  titleLine_ = titleLine;
+  session_.ShowTitle(titleLine_);
+}
+
+bool TerminalDesktop::StartProgram(const std::string& programName, const std::string& arguments) {
+  const auto folder = ExecutableFolder();
+  if (::access((folder / programName).c_str(), X_OK) != 0) return false;
+  successor_ = Successor{folder, programName, arguments};
+  return true;
+}
+
+void TerminalDesktop::Yield() {
+  if (session_.EndSignalled()) ending_ = true;
+  if (ending_) throw ProgramEnd{0};
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const int ready = ::poll(&input, 1, 1);
+  const auto now = std::chrono::steady_clock::now();
+  if (ready > 0) {
+    if (input.revents & POLLIN) {
+      ReadInput(now);
+    } else {
+      // Hung up or closed: no key can come any more, and poll() would
+      // return at once from now on.
+      ending_ = true;
+    }
+  }
+  if (decoder_.Pending() && now - lastByteAt_ >= kLoneEscapeWait) {
+    Deliver(decoder_.TimeoutPassed());
+  }
+  if (session_.EndSignalled()) ending_ = true;
+  if (ending_) throw ProgramEnd{0};
+}
+
+void TerminalDesktop::ReadInput(std::chrono::steady_clock::time_point now) {
+  char buffer[256];
+  for (int reads = 0; reads < kMostReadsPerYield && !ending_; ++reads) {
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count > 0) {
+      lastByteAt_ = now;
+      Deliver(decoder_.Feed(std::string_view(buffer, static_cast<size_t>(count))));
+      if (static_cast<size_t>(count) < sizeof buffer) return;
+    } else if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+      return;
+    } else {
+      // Readable yet nothing to read is how a terminal reports hang-up.
+      if (reads == 0) ending_ = true;
+      return;
+    }
+  }
+}
+
+void TerminalDesktop::Deliver(const std::vector<TerminalInput>& inputs) {
+  for (const TerminalInput& input : inputs) {
+    if (ending_) return;
+    if (input.endRequest) {
+      ending_ = true;
+    } else if (keyHandler_) {
+      keyHandler_(std::to_string(input.keyCode));
+    }
+  }
+}
+
+}  // namespace velo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <SDL_scancode.h>
+#include <SDL_video.h>
+
+#include <optional>
+#include <vector>
+
+namespace velo {
+
+// Which keys the window system has down right now. SDL itself reports only
+// the keys it has seen go down in its own windows, and that is not enough to
+// tell a key held over from the program before.
+struct KeysDownReading {
+  std::vector<SDL_Scancode> keysDown;
+  // No input from the window system is waiting to be read: every key event
+  // that came before this reading has already reached the program, so a key
+  // up in the reading cannot still have a key-down of its own in the queue.
+  bool settled = false;
+};
+
+// The X11 connection under an SDL window, for the two things SDL does not
+// offer: the true state of the keys, and a wait for input that costs nothing
+// while none comes (SDL's own wait makes a dozen system calls each time it
+// looks, which at a thousand looks a second is several percent of a core).
+// Inactive when the window is not on X11; under Wayland the program runs on
+// XWayland unless SDL is told otherwise.
+class X11Link {
+ public:
+  explicit X11Link(SDL_Window* window);
+
+  bool Active() const { return display_ != nullptr; }
+  // Waits at most `milliseconds` for input from the X server. True when
+  // input is there (already queued, or arrived); false after the wait.
+  bool WaitForInput(int milliseconds);
+  std::optional<KeysDownReading> ReadKeysDown();
+
+ private:
+  void* display_ = nullptr;  // Display*, kept opaque so X11's macros stay in one file
+};
+
+// The key of an X11 keycode in the evdev numbering that X servers on Linux
+// use (the kernel's key number plus 8). Only the keys that can give the game
+// a key code are known; the others are of no interest here.
+std::optional<SDL_Scancode> ScancodeOfEvdevKeycode(unsigned keycode);
+
+}  // namespace velo

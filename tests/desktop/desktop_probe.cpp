@@ -1,0 +1,108 @@
+// Opens the live desktop and reports what it does, one line each on standard
+// output: which desktop opened, the keys received, and how it ended. For
+// trying the desktop by hand and for the end-to-end tests.
+//
+//   desktop_probe [--name NAME] [--title LINE] [--retitle-on KEY LINE]
+//                 [--throw-on KEY] [--with-audio] [--start-on KEY ARGUMENTS...]
+//
+// --start-on starts another probe with the rest of the command line as its
+// arguments when KEY comes, and ends, the way the launcher hands over to a
+// race program. --with-audio starts SDL's audio part (its dummy driver) after
+// the desktop, as the audio device does, and reports whether it outlives the
+// desktop.
+#include <SDL.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "desktop/open_desktop.h"
+#include "desktop/sdl_desktop.h"
+#include "desktop/terminal_desktop.h"
+
+namespace {
+
+struct ProbeOptions {
+  std::string name = "probe";
+  std::string title = " Velo 7 desktop probe ";
+  std::string retitleKey;
+  std::string retitleLine;
+  std::string throwKey;
+  std::string startKey;
+  std::string startArguments;
+  bool withAudio = false;
+};
+
+ProbeOptions ReadOptions(int argc, char** argv) {
+  ProbeOptions options;
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const bool hasValue = i + 1 < words.size();
+    if (words[i] == "--name" && hasValue) {
+      options.name = words[++i];
+    } else if (words[i] == "--title" && hasValue) {
+      options.title = words[++i];
+    } else if (words[i] == "--retitle-on" && i + 2 < words.size()) {
+      options.retitleKey = words[++i];
+      options.retitleLine = words[++i];
+    } else if (words[i] == "--throw-on" && hasValue) {
+      options.throwKey = words[++i];
+    } else if (words[i] == "--with-audio") {
+      options.withAudio = true;
+    } else if (words[i] == "--start-on" && hasValue) {
+      options.startKey = words[++i];
+      for (++i; i < words.size(); ++i) options.startArguments += words[i] + " ";
+    }
+  }
+  return options;
+}
+
+void Report(const ProbeOptions& options, const std::string& line) {
+  std::printf("%s %s\n", options.name.c_str(), line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ProbeOptions options = ReadOptions(argc, argv);
+  auto desktop = velo::OpenDesktop(argc, argv);
+  if (!desktop) return 2;
+  const bool window = dynamic_cast<velo::SdlDesktop*>(desktop.get()) != nullptr;
+  Report(options, window ? "window" : "terminal");
+  if (options.withAudio) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) Report(options, "no audio");
+  }
+
+  std::vector<std::string> pending;
+  desktop->SetKeyHandler([&](const std::string& key) { pending.push_back(key); });
+  desktop->ShowTitle(options.title);
+  try {
+    desktop->Yield();
+    Report(options, "ready");
+    for (;;) {
+      desktop->Yield();
+      for (const std::string& key : pending) {
+        Report(options, "key " + key);
+        if (key == options.retitleKey) desktop->ShowTitle(options.retitleLine);
+        if (key == options.throwKey) throw std::runtime_error("probe asked to throw");
+        if (key == options.startKey) {
+          const bool started = desktop->StartProgram("desktop_probe", options.startArguments);
+          Report(options, started ? "started" : "not started");
+          return 0;
+        }
+      }
+      pending.clear();
+    }
+  } catch (const velo::ProgramEnd& end) {
+    Report(options, "end " + std::to_string(end.exitCode));
+    desktop.reset();
+    if (options.withAudio) {
+      Report(options, SDL_WasInit(SDL_INIT_AUDIO) ? "audio still up" : "audio gone");
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return end.exitCode;
+  }
+}

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The window desktop on a virtual X display with a window manager, driven the
+# way a player drives it: real key events (XTEST) to whichever window has the
+# focus, a key held down across a program switch, a closed window, SIGTERM.
+#
+#   sdl_desktop_xvfb_test.sh PATH/TO/desktop_probe
+#
+# Exits 77 (skipped) when Xvfb, openbox or xdotool are missing.
+set -euo pipefail
+
+probe=$1
+for tool in Xvfb openbox xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/install-packages --tests)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do
+    echo "--- $(basename "$log")"
+    cat "$log"
+  done
+  exit 1
+}
+
+# Polls every 10 ms, for at most 10 s: the test waits only as long as the
+# thing takes, and a hang fails instead of blocking.
+wait_until() {
+  local what=$1
+  shift
+  local deadline=$((${EPOCHREALTIME/./} + 10000000))
+  until "$@"; do
+    ((${EPOCHREALTIME/./} < deadline)) || fail "timed out waiting for $what"
+    sleep 0.01
+  done
+}
+has_line() { grep -qx -- "$2" "$1"; }
+focused_window_is() { [[ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" == "$1" ]]; }
+window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
+keys_of() { sed -n "s/^$1 key //p" "$work/probes.log" | tr '\n' ' '; }
+
+# A virtual X display with openbox on it. The first argument is the delay
+# before a held key auto-repeats, in milliseconds.
+start_display() {
+  local session=$work/x$1
+  mkdir -p "$session"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay "$1" -arinterval 30 \
+    3>"$session/display" >"$work/xvfb$1.log" 2>&1 &
+  pids+=($!)
+  wait_until "Xvfb" test -s "$session/display"
+  export DISPLAY=":$(cat "$session/display")"
+  unset WAYLAND_DISPLAY
+  # The packaged configuration, whatever the user running the test has set up.
+  export XDG_CONFIG_HOME="$session/config"
+  openbox --startup "touch $session/wm-ready" >"$work/openbox$1.log" 2>&1 &
+  pids+=($!)
+  wait_until "openbox" test -e "$session/wm-ready"
+}
+
+# A short auto-repeat delay keeps the held-key cases quick.
+start_display 150
+
+# Titles without blanks: arguments of a started program are split at blanks.
+
+# 1. The launcher's hand-over: A takes digit 1, starts B and ends at once
+# while 1 is still held down and auto-repeating. B must get the focus, must
+# not take the held 1, and must take every key after it.
+"$probe" --name A --title probeA --start-on 49 --name B --title probeB \
+  --retitle-on 50 Lap >>"$work/probes.log" 2>&1 &
+pids+=($!)
+wait_until "A's window to get the focus" focused_window_is probeA
+xdotool keydown 1
+wait_until "B's window to get the focus" focused_window_is probeB
+has_line "$work/probes.log" "A started" || fail "A did not start B"
+sleep 0.4  # 1 is auto-repeating into B meanwhile
+xdotool keyup 1
+# Num_Lock is off in a new X server: the keypad gives navigation keys first.
+xdotool key 1 4 a shift+b Escape space Left Up Right Down 87 84 90 \
+  Num_Lock 87 90 Num_Lock F1 Return comma 2
+wait_until "B to take the keys" has_line "$work/probes.log" "B key 50"
+expected="49 52 65 66 27 32 37 38 39 40 35 12 45 97 96 50 "
+[[ "$(keys_of B)" == "$expected" ]] || fail "B got keys '$(keys_of B)', expected '$expected'"
+wait_until "B's caption to change" window_named "Lap"
+
+# Auto-repeat of a key pressed in the program is delivered (and shows that
+# the held 1 above really did repeat into B and was ignored).
+xdotool keydown Down
+sleep 0.3
+xdotool keyup Down
+xdotool key 3
+wait_until "B to take the 3" has_line "$work/probes.log" "B key 51"
+downs=$(keys_of B | grep -o "40" | wc -l)
+((downs >= 3)) || fail "a held Down gave $downs key-downs; auto-repeat is not delivered"
+
+# B was started by A, so SIGINT reaches it with its default action, which
+# SDL turns into a quit event.
+kill -INT "$(xdotool getwindowfocus getwindowpid)"
+wait_until "B to end on SIGINT" has_line "$work/probes.log" "B end 0"
+
+# 2. A key held when the program starts and released before it repeats into
+# the window gives no key-up to SDL; the next press of it must still count.
+# No auto-repeat here, so that no repeat can reach the window first.
+start_display 60000
+xdotool keydown 7
+"$probe" --name C --title probeC >>"$work/probes.log" 2>&1 &
+pids+=($!)
+wait_until "C's window to get the focus" focused_window_is probeC
+xdotool keyup 7
+sleep 0.1  # C looks at the keyboard every millisecond while it waits for 7
+xdotool key 7 8
+wait_until "C to take the 8" has_line "$work/probes.log" "C key 56"
+[[ "$(keys_of C)" == "55 56 " ]] || fail "C got keys '$(keys_of C)', expected '55 56 '"
+
+# 3. Closing the window through the window manager, and SIGTERM, end the
+# program cleanly.
+xdotool key alt+F4
+wait_until "C to end on closing" has_line "$work/probes.log" "C end 0"
+# D runs SDL's audio part beside the window, as the game's programs do.
+"$probe" --name D --title probeD --with-audio >>"$work/probes.log" 2>&1 &
+pids+=($!)
+wait_until "D's window to get the focus" focused_window_is probeD
+kill -TERM $!
+wait_until "D to end on SIGTERM" has_line "$work/probes.log" "D end 0"
+wait_until "D's audio to outlive its window" has_line "$work/probes.log" "D audio still up"
+echo "passed"
