@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "audio/resampler.h"
 
 namespace velo {
 namespace {
@@ -378,7 +377,7 @@ void Mixer::MixLocked(float* out, int frames) {
     }
     const int channels = voice.wave->channels;
     scratch_.resize(static_cast<std::size_t>(count) * channels);
-    Resample(*voice.wave, voice.state == Voice::State::kLooping, PositionAt(voice, from),
+    resampler_.Render(*voice.wave, voice.state == Voice::State::kLooping, PositionAt(voice, from),
              voice.step, count, scratch_.data());
     float* target = out + (from - first) * kOutputChannels;
     for (int f = 0; f < count; ++f) {
@@ -401,7 +400,7 @@ void Mixer::MixLocked(float* out, int frames) {
     const int count = std::min(frames, tail.remaining);
     const int channels = tail.wave->channels;
     scratch_.resize(static_cast<std::size_t>(count) * channels);
-    Resample(*tail.wave, tail.looping, tail.position, tail.step, count, scratch_.data());
+    resampler_.Render(*tail.wave, tail.looping, tail.position, tail.step, count, scratch_.data());
     for (int f = 0; f < count; ++f) {
       const float fade = static_cast<float>(tail.remaining - f) / kRampFrames;
       const float left = scratch_[static_cast<std::size_t>(f) * channels];

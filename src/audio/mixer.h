@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/resampler.h"
 #include "audio/sound_control.h"
 #include "audio/wave_cache.h"
 
@@ -105,6 +106,7 @@ class Mixer final : public SoundControl {
   std::vector<std::unique_ptr<Voice>> voices_;  // BufferId n is voices_[n - 1]
   std::vector<BufferId> active_;                // voices that may sound
   std::vector<Tail> tails_;                     // stopped voices fading out
+  Resampler resampler_;
   std::vector<float> scratch_;
   std::vector<float> catchUpBuffer_;
 };
