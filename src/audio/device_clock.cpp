@@ -54,4 +54,9 @@ std::uint64_t DeviceClock::FrameAt(std::int64_t now) {
   return lastRead_;
 }
 
+std::uint64_t DeviceClock::Handed() {
+  std::lock_guard guard(lock_);
+  return static_cast<std::uint64_t>(handed_);
+}
+
 }  // namespace velo

@@ -34,6 +34,8 @@ class DeviceClock {
   void BlockRequested(std::int64_t now, int frames);
   // The clock at `now` (any thread).
   std::uint64_t FrameAt(std::int64_t now);
+  // Frames the device has taken so far.
+  std::uint64_t Handed();
 
  private:
   double Free(double at) const;
