@@ -64,6 +64,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(Mixer& mixer, const std::st
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
+  if (device_ == 0) return;  // never opened; Open has cleaned up
   // The program's clock runs ahead of what the device has taken; let the
   // device take up to it, so the end of the last sound the program waited
   // for is not cut off. A stalled device is not waited for long.

@@ -90,6 +90,7 @@ double Rms(const WaveData& wave, int channel) {
 }
 
 struct OutputCase {
+  const char* name;
   const char* driver;
   bool deviceOpens;
 };
@@ -99,6 +100,9 @@ class DeviceSoundTest : public ::testing::TestWithParam<OutputCase> {};
 TEST_P(DeviceSoundTest, PauseUnitsChainExactlyInWhatIsPlayed) {
   LiveRig rig;
   ScopedEnvironment driver("SDL_AUDIODRIVER", GetParam().driver);
+  // SDL's disk driver starts, then fails to open its device: it cannot
+  // create its output file there, as a sound card that is gone would fail.
+  ScopedEnvironment diskFile("SDL_DISKAUDIOFILE", "/nonexistent/velo7/out.raw");
   // A click at the start of the spacer shows where each play begins.
   std::vector<double> click(2205, 0.0);
   click[0] = 0.9;
@@ -148,11 +152,10 @@ TEST_P(DeviceSoundTest, PauseUnitsChainExactlyInWhatIsPlayed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, DeviceSoundTest,
-                         ::testing::Values(OutputCase{"dummy", true},
-                                           OutputCase{"velo7-no-such-driver", false}),
-                         [](const auto& param) {
-                           return std::string(param.param.deviceOpens ? "Device" : "NoDevice");
-                         });
+                         ::testing::Values(OutputCase{"Device", "dummy", true},
+                                           OutputCase{"NoDriver", "velo7-no-such-driver", false},
+                                           OutputCase{"DeviceFailsToOpen", "disk", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(DeviceSound, EachSoundControlOfARunIsRecordedAsItWasPlayed) {
   LiveRig rig;
