@@ -42,6 +42,7 @@ int main() {
   auto at = [&sorted](double fraction) {
     return sorted[static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1))];
   };
+  bench::PrintFigure("tick_first", ticks.front(), "ms");
   bench::PrintFigure("tick_median", at(0.5), "ms");
   bench::PrintFigure("tick_p99", at(0.99), "ms");
   bench::PrintFigure("tick_max", sorted.back(), "ms");
