@@ -50,6 +50,10 @@ int main() {
   const auto off = std::count_if(ticks.begin(), ticks.end(),
                                  [](double tick) { return std::abs(tick - 100.0) > 2.0; });
   bench::PrintFigure("ticks_off_by_over_2ms", static_cast<double>(off), "ticks");
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    if (std::abs(ticks[i] - 100.0) > 2.0)
+      std::fprintf(stderr, "# tick %zu: %.1f ms\n", i, ticks[i]);
+  }
   bench::PrintFigure("waiting_in_pause_cpu", 100 * cpu / wall, "%core");
   return 0;
 }

@@ -51,13 +51,14 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(Mixer& mixer, const std::st
   DeviceClock* clock = &output->clock_;
   mixer.SetClock([clock] { return clock->FrameAt(MonotonicNanoseconds()); }, false);
   SDL_PauseAudioDevice(output->device_, 0);
-  // A sound server fills its buffer at once and then takes a while to start
-  // playing (90 ms here with a running server, 0.7 s when it has to wake its
-  // sink). Nothing is scheduled until the device is running at its pace, so
-  // the first sounds keep their timing; a device that never starts is not
-  // waited for long.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (output->clock_.Handed() < 2 * kBlockFrames &&
+  // A sound server takes a block or two at once and may then wait before it
+  // plays (90 ms here with a running server, 0.7 s when it wakes a sleeping
+  // sink, either after the first block or after the second). Nothing is
+  // scheduled until the device has taken four blocks, by when it runs at its
+  // own pace, so the first sounds keep their timing; a device that never
+  // starts is not waited for long.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (output->clock_.Handed() < 4 * kBlockFrames &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
