@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "audio/resampler.h"
-
 namespace velo {
 namespace {
 
@@ -15,12 +13,13 @@ __extension__ typedef unsigned __int128 Wide;
 std::uint64_t StepFor(std::int32_t hertz) {
   // Rounded once here; the same step then drives both the timing and the
   // rendering, so they cannot disagree.
-  return static_cast<std::uint64_t>(std::llround(static_cast<double>(hertz) *
-                                                 static_cast<double>(kPositionOne) /
-                                                 Mixer::kOutputRate));
+  return static_cast<std::uint64_t>(std::llround(
+      static_cast<double>(hertz) * static_cast<double>(kPositionOne) / Mixer::kOutputRate));
 }
 
-std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return a / b + (a % b != 0); }
+std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) {
+  return a / b + (a % b != 0);
+}
 
 float DecibelGain(std::int32_t hundredths) {
   return static_cast<float>(std::pow(10.0, hundredths / 2000.0));
@@ -51,13 +50,16 @@ struct Mixer::Voice {
   int rampLeft = 0;
 };
 
+// What a voice still had to play when its play was replaced: it sounds from
+// `from` at full gain until `fadeAt`, then fades out over kRampFrames.
 struct Mixer::Tail {
   std::shared_ptr<const WaveData> wave;
   bool looping = false;
-  std::uint64_t position = 0;
+  std::uint64_t from = 0;
+  std::uint64_t position = 0;  // at `from`
   std::uint64_t step = 0;
+  std::uint64_t fadeAt = 0;
   float gainLeft = 0.0f, gainRight = 0.0f;
-  int remaining = kRampFrames;
 };
 
 Mixer::Mixer(std::filesystem::path folder) : cache_(std::move(folder)) {
@@ -70,7 +72,16 @@ Mixer::Mixer(std::filesystem::path folder) : cache_(std::move(folder)) {
   };
 }
 
-Mixer::~Mixer() = default;
+Mixer::~Mixer() {
+  // The output calls into the mixer from its own threads; it has to stop
+  // before the voices it reads are destroyed.
+  output_.reset();
+}
+
+void Mixer::SetOutput(std::unique_ptr<Output> output) {
+  output_.reset();
+  output_ = std::move(output);
+}
 
 void Mixer::SetClock(Clock clock, bool catchUp) {
   std::lock_guard guard(lock_);
@@ -107,30 +118,36 @@ Mixer::Voice* Mixer::Find(BufferId id) {
 }
 
 std::uint64_t Mixer::SyncLocked() {
-  const std::uint64_t clock = clock_();
-  std::uint64_t now;
-  if (catchUp_) {
-    if (clock > nextMixFrame_) {
-      if (tap_ || renderWhenCatchingUp_) {
-        constexpr int kBlock = 1024;
-        catchUpBuffer_.resize(kBlock * kOutputChannels);
-        while (nextMixFrame_ < clock) {
-          const int frames = static_cast<int>(std::min<std::uint64_t>(kBlock, clock - nextMixFrame_));
-          MixLocked(catchUpBuffer_.data(), frames);
-        }
-      } else {
-        SkipLocked(clock);
-      }
-    }
-    now = nextMixFrame_;
-  } else {
-    // The device's clock runs between blocks; what has been mixed is ahead
-    // of what has been heard, never behind.
-    now = std::min(clock, nextMixFrame_);
-  }
-  now = std::max(now, lastClock_);
+  const std::uint64_t now = std::max(clock_(), lastClock_);
   lastClock_ = now;
+  if (!catchUp_) return now;
+  // Mixes up to the clock, but not past the end of a sound that ended within
+  // the join window: the program may still play it again joined to that end,
+  // and the join has to find those frames unmixed.
+  std::uint64_t target = now;
+  for (BufferId id : active_) {
+    const Voice& voice = *Find(id);
+    if (voice.state == Voice::State::kOnce && voice.endFrame <= now &&
+        now - voice.endFrame <= kJoinFrames) {
+      target = std::min(target, voice.endFrame);
+    }
+  }
+  if (target <= nextMixFrame_) return now;
+  if (tap_ || renderWhenCatchingUp_) {
+    constexpr int kBlock = 1024;
+    catchUpBuffer_.resize(kBlock * kOutputChannels);
+    while (nextMixFrame_ < target) {
+      const int frames = static_cast<int>(std::min<std::uint64_t>(kBlock, target - nextMixFrame_));
+      MixLocked(catchUpBuffer_.data(), frames);
+    }
+  } else {
+    SkipLocked(target);
+  }
   return now;
+}
+
+std::uint64_t Mixer::StartFrame(std::uint64_t now) const {
+  return std::max(now, nextMixFrame_);
 }
 
 std::uint64_t Mixer::PositionAt(const Voice& voice, std::uint64_t frame) const {
@@ -156,10 +173,13 @@ bool Mixer::AudibleAt(const Voice& voice, std::uint64_t frame) const {
   return false;
 }
 
-// Makes `frame` the voice's new origin, so a change of step applies from it on.
-void Mixer::Rebase(Voice& voice, std::uint64_t frame) {
+// Makes `frame` the voice's new origin, so a change of step applies from it
+// on; a play that has yet to begin keeps its start.
+std::uint64_t Mixer::Rebase(Voice& voice, std::uint64_t frame) {
+  frame = std::max(frame, voice.startFrame);
   voice.startPos = PositionAt(voice, frame);
   voice.startFrame = frame;
+  return frame;
 }
 
 void Mixer::Activate(BufferId id, Voice& voice) {
@@ -169,24 +189,30 @@ void Mixer::Activate(BufferId id, Voice& voice) {
   }
 }
 
-// Hands what the voice is still playing at `frame` to a short fade-out, so a
-// stop or a restart does not click.
-void Mixer::Release(Voice& voice, std::uint64_t frame) {
-  if (!voice.gainsSet || voice.wave->silent || !AudibleAt(voice, frame)) return;
-  if (voice.gainLeft == 0.0f && voice.gainRight == 0.0f) return;
-  tails_.push_back(Tail{voice.wave, voice.state == Voice::State::kLooping,
-                        PositionAt(voice, frame), voice.step, voice.gainLeft, voice.gainRight,
-                        kRampFrames});
+// The voice's play is about to be replaced from frame `until` on (a stop, a
+// restart). The program's clock can be ahead of the mix, so part of the old
+// play may still be unmixed: it goes to a tail that plays it up to `until`
+// and then fades out, so nothing is cut short early and nothing clicks.
+void Mixer::Release(Voice& voice, std::uint64_t until) {
+  if (voice.state == Voice::State::kIdle || voice.wave->silent) return;
+  const std::uint64_t from = std::max(nextMixFrame_, voice.startFrame);
+  if (voice.startFrame >= until) return;  // had not begun
+  if (voice.state == Voice::State::kOnce && voice.endFrame <= from) return;
+  const float left = voice.gainsSet ? voice.gainLeft : voice.targetLeft;
+  const float right = voice.gainsSet ? voice.gainRight : voice.targetRight;
+  if (left == 0.0f && right == 0.0f) return;
+  tails_.push_back(Tail{voice.wave, voice.state == Voice::State::kLooping, from,
+                        PositionAt(voice, from), voice.step, std::max(until, from), left, right});
 }
 
-void Mixer::StopLocked(Voice& voice, std::uint64_t frame) {
-  if (!AudibleAt(voice, frame)) {
+void Mixer::StopLocked(Voice& voice, std::uint64_t now) {
+  if (!AudibleAt(voice, now)) {
     // A sound that ended by itself stays "once": it may be joined to its end.
     if (voice.state == Voice::State::kLooping) voice.state = Voice::State::kIdle;
     return;
   }
-  Release(voice, frame);
-  voice.resumePos = PositionAt(voice, frame);
+  Release(voice, now);
+  voice.resumePos = PositionAt(voice, now);
   voice.state = Voice::State::kIdle;
   voice.gainsSet = false;
 }
@@ -196,9 +222,7 @@ void Mixer::UpdateTargets(Voice& voice) {
   const float gain = volume <= -9999 ? 0.0f : DecibelGain(volume);
   const std::int32_t pan = std::clamp(voice.pan, -10000, 10000);
   // Pan only ever takes away from the far side; the near side stays at full.
-  auto farSide = [](std::int32_t amount) {
-    return amount >= 9999 ? 0.0f : DecibelGain(-amount);
-  };
+  auto farSide = [](std::int32_t amount) { return amount >= 9999 ? 0.0f : DecibelGain(-amount); };
   voice.targetLeft = gain * (pan > 0 ? farSide(pan) : 1.0f);
   voice.targetRight = gain * (pan < 0 ? farSide(-pan) : 1.0f);
 }
@@ -216,18 +240,14 @@ BufferId Mixer::LoadWave(const std::string& fileName) {
 
 void Mixer::PlayOnce(BufferId id) {
   std::lock_guard guard(lock_);
-  const std::uint64_t clock = SyncLocked();
+  const std::uint64_t now = SyncLocked();
   Voice* voice = Find(id);
   if (!voice) return;
-  std::uint64_t start = nextMixFrame_;
-  const bool justEnded = voice->state == Voice::State::kOnce && voice->endFrame <= clock &&
-                         clock - voice->endFrame <= kJoinFrames;
-  if (justEnded) {
-    start = voice->endFrame;
-  } else {
-    Release(*voice, nextMixFrame_);
-    voice->gainsSet = false;
-  }
+  const bool justEnded = voice->state == Voice::State::kOnce && voice->endFrame <= now &&
+                         now - voice->endFrame <= kJoinFrames;
+  const std::uint64_t start = justEnded ? voice->endFrame : StartFrame(now);
+  Release(*voice, start);
+  if (!justEnded) voice->gainsSet = false;
   voice->state = Voice::State::kOnce;
   voice->startFrame = start;
   voice->startPos = 0;
@@ -239,13 +259,15 @@ void Mixer::PlayOnce(BufferId id) {
 
 void Mixer::PlayLooping(BufferId id) {
   std::lock_guard guard(lock_);
-  SyncLocked();
+  const std::uint64_t now = SyncLocked();
   Voice* voice = Find(id);
   if (!voice || voice->state == Voice::State::kLooping) return;
-  if (AudibleAt(*voice, nextMixFrame_)) {
-    Rebase(*voice, nextMixFrame_);
-  } else {
-    voice->startFrame = nextMixFrame_;
+  // A sound still playing once simply goes on, now looping; its position
+  // runs on unchanged.
+  if (!AudibleAt(*voice, now)) {
+    const std::uint64_t start = StartFrame(now);
+    Release(*voice, start);
+    voice->startFrame = start;
     voice->startPos = voice->resumePos;
     voice->gainsSet = false;
   }
@@ -255,14 +277,14 @@ void Mixer::PlayLooping(BufferId id) {
 
 void Mixer::StopBuffer(BufferId id) {
   std::lock_guard guard(lock_);
-  SyncLocked();
-  if (Voice* voice = Find(id)) StopLocked(*voice, nextMixFrame_);
+  const std::uint64_t now = SyncLocked();
+  if (Voice* voice = Find(id)) StopLocked(*voice, now);
 }
 
 void Mixer::StopAll() {
   std::lock_guard guard(lock_);
-  SyncLocked();
-  for (BufferId id : active_) StopLocked(*Find(id), nextMixFrame_);
+  const std::uint64_t now = SyncLocked();
+  for (BufferId id : active_) StopLocked(*Find(id), now);
 }
 
 bool Mixer::IsPlaying(BufferId id) {
@@ -292,20 +314,25 @@ void Mixer::SetPan(BufferId id, std::int32_t pan) {
 
 void Mixer::SetFrequency(BufferId id, std::int32_t hertz) {
   std::lock_guard guard(lock_);
-  SyncLocked();
+  const std::uint64_t now = SyncLocked();
   Voice* voice = Find(id);
   if (!voice) return;
   const std::uint64_t step = StepFor(std::clamp(hertz, kMinFrequency, kMaxFrequency));
-  if (AudibleAt(*voice, nextMixFrame_)) {
-    Rebase(*voice, nextMixFrame_);
+  if (AudibleAt(*voice, now)) {
+    // Like volume and pan, the new rate is heard from the next frame mixed.
+    const std::uint64_t at = Rebase(*voice, nextMixFrame_);
     voice->step = step;
     if (voice->state == Voice::State::kOnce) {
       const std::uint64_t length = static_cast<std::uint64_t>(voice->wave->frames)
                                    << kPositionFractionBits;
       const std::uint64_t left = length > voice->startPos ? length - voice->startPos : 0;
-      voice->endFrame = nextMixFrame_ + CeilDiv(left, step);
+      voice->endFrame = at + CeilDiv(left, step);
     }
   } else {
+    // Ended for the program, though the mix may still owe its last frames:
+    // those keep the rate they were started with.
+    Release(*voice, voice->endFrame);
+    voice->startFrame = voice->endFrame;
     voice->step = step;
   }
 }
@@ -378,8 +405,8 @@ void Mixer::MixLocked(float* out, int frames) {
     }
     const int channels = voice.wave->channels;
     scratch_.resize(static_cast<std::size_t>(count) * channels);
-    Resample(*voice.wave, voice.state == Voice::State::kLooping, PositionAt(voice, from),
-             voice.step, count, scratch_.data());
+    resampler_.Render(*voice.wave, voice.state == Voice::State::kLooping, PositionAt(voice, from),
+                      voice.step, count, scratch_.data());
     float* target = out + (from - first) * kOutputChannels;
     for (int f = 0; f < count; ++f) {
       if (voice.rampLeft > 0) {
@@ -397,32 +424,44 @@ void Mixer::MixLocked(float* out, int frames) {
     }
   }
 
-  for (Tail& tail : tails_) {
-    const int count = std::min(frames, tail.remaining);
+  for (const Tail& tail : tails_) {
+    const std::uint64_t end = tail.fadeAt + kRampFrames;
+    const std::uint64_t from = std::max(first, tail.from);
+    const std::uint64_t to = std::min(last, end);
+    if (from >= to) continue;
+    const int count = static_cast<int>(to - from);
     const int channels = tail.wave->channels;
     scratch_.resize(static_cast<std::size_t>(count) * channels);
-    Resample(*tail.wave, tail.looping, tail.position, tail.step, count, scratch_.data());
+    resampler_.Render(*tail.wave, tail.looping, tail.position + (from - tail.from) * tail.step,
+                      tail.step, count, scratch_.data());
+    float* target = out + (from - first) * kOutputChannels;
     for (int f = 0; f < count; ++f) {
-      const float fade = static_cast<float>(tail.remaining - f) / kRampFrames;
+      const std::uint64_t frame = from + static_cast<std::uint64_t>(f);
+      const float fade = frame < tail.fadeAt ? 1.0f : static_cast<float>(end - frame) / kRampFrames;
       const float left = scratch_[static_cast<std::size_t>(f) * channels];
       const float right = channels == 2 ? scratch_[static_cast<std::size_t>(f) * 2 + 1] : left;
-      out[2 * f] += left * tail.gainLeft * fade;
-      out[2 * f + 1] += right * tail.gainRight * fade;
+      target[2 * f] += left * tail.gainLeft * fade;
+      target[2 * f + 1] += right * tail.gainRight * fade;
     }
-    tail.remaining -= count;
-    tail.position += tail.step * static_cast<std::uint64_t>(count);
   }
-  std::erase_if(tails_, [](const Tail& tail) { return tail.remaining <= 0; });
+  std::erase_if(tails_, [last](const Tail& tail) { return tail.fadeAt + kRampFrames <= last; });
 
   nextMixFrame_ = last;
-  std::erase_if(active_, [this, last](BufferId id) {
+  RetireLocked(last);
+  if (tap_) tap_(out, frames);
+}
+
+// Drops voices that have nothing more to play. A sound that ended stays
+// through the join window, so catching up still sees its end and holds back.
+void Mixer::RetireLocked(std::uint64_t mixedTo) {
+  std::erase_if(active_, [this, mixedTo](BufferId id) {
     Voice& voice = *Find(id);
-    const bool done = voice.state == Voice::State::kIdle ||
-                      (voice.state == Voice::State::kOnce && voice.endFrame <= last);
+    const bool done =
+        voice.state == Voice::State::kIdle ||
+        (voice.state == Voice::State::kOnce && voice.endFrame + kJoinFrames <= mixedTo);
     if (done) voice.active = false;
     return done;
   });
-  if (tap_) tap_(out, frames);
 }
 
 // Catch-up without listeners: moves the clock on without mixing, leaving
@@ -437,13 +476,7 @@ void Mixer::SkipLocked(std::uint64_t to) {
     voice.gainsSet = true;
   }
   nextMixFrame_ = to;
-  std::erase_if(active_, [this, to](BufferId id) {
-    Voice& voice = *Find(id);
-    const bool done = voice.state == Voice::State::kIdle ||
-                      (voice.state == Voice::State::kOnce && voice.endFrame <= to);
-    if (done) voice.active = false;
-    return done;
-  });
+  RetireLocked(to);
 }
 
 }  // namespace velo

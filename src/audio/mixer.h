@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/resampler.h"
 #include "audio/sound_control.h"
 #include "audio/wave_cache.h"
 
@@ -20,11 +21,19 @@ namespace velo {
 //
 // Two ways to drive it:
 //  - an audio device pulls blocks with Mix() from its own thread and
-//    supplies the clock (frames heard so far, estimated between blocks);
+//    supplies the clock, which runs ahead of what has been mixed (see
+//    DeviceClock);
 //  - "catch-up": no thread pulls; before every call the mixer brings itself
 //    up to the clock on its own, mixing (to the tap) or merely skipping the
 //    frames. Offline rendering under a virtual clock and the silent output
 //    clocked by the wall clock both work this way.
+//
+// The clock is the program's "now": a sound started now begins at that frame,
+// or at the first frame not yet mixed if the mix is already past it. A sound
+// played again right at its end is joined to that end, so the mix never runs
+// past the end of a sound that has just ended: in catch-up mode it holds back
+// there for the join window, and the device clock keeps that far ahead of
+// what the device has taken.
 class Mixer final : public SoundControl {
  public:
   static constexpr int kOutputRate = 44100;
@@ -38,6 +47,14 @@ class Mixer final : public SoundControl {
   static constexpr std::int32_t kMaxFrequency = 200000;
 
   using Clock = std::function<std::uint64_t()>;
+
+  // Whatever plays the mix or listens to it from a thread of its own (the
+  // audio device, a recorder). The mixer owns it and destroys it before
+  // anything else, so no callback can reach a voice that is gone.
+  class Output {
+   public:
+    virtual ~Output() = default;
+  };
   // Receives every mixed block, stereo interleaved, in the thread that mixed.
   using Tap = std::function<void(const float* stereo, int frames)>;
 
@@ -51,6 +68,8 @@ class Mixer final : public SoundControl {
   // this flag. Fast simulations leave both off.
   void SetRenderWhenCatchingUp(bool render);
   void SetTap(Tap tap);
+  // From the thread that owns the mixer, never from the output's own.
+  void SetOutput(std::unique_ptr<Output> output);
 
   // Mixes the next `frames` frames into `out` (stereo, interleaved,
   // overwritten). For the audio device's thread.
@@ -84,14 +103,16 @@ class Mixer final : public SoundControl {
   Voice* Find(BufferId id);
   // Brings the mix up to the clock in catch-up mode and returns the clock.
   std::uint64_t SyncLocked();
+  std::uint64_t StartFrame(std::uint64_t now) const;
   void MixLocked(float* out, int frames);
   void SkipLocked(std::uint64_t to);
+  void RetireLocked(std::uint64_t mixedTo);
   bool AudibleAt(const Voice& voice, std::uint64_t frame) const;
   std::uint64_t PositionAt(const Voice& voice, std::uint64_t frame) const;
-  void Rebase(Voice& voice, std::uint64_t frame);
+  std::uint64_t Rebase(Voice& voice, std::uint64_t frame);
   void Activate(BufferId id, Voice& voice);
-  void Release(Voice& voice, std::uint64_t frame);
-  void StopLocked(Voice& voice, std::uint64_t frame);
+  void Release(Voice& voice, std::uint64_t until);
+  void StopLocked(Voice& voice, std::uint64_t now);
   static void UpdateTargets(Voice& voice);
 
   std::mutex lock_;
@@ -105,8 +126,10 @@ class Mixer final : public SoundControl {
   std::vector<std::unique_ptr<Voice>> voices_;  // BufferId n is voices_[n - 1]
   std::vector<BufferId> active_;                // voices that may sound
   std::vector<Tail> tails_;                     // stopped voices fading out
+  Resampler resampler_;
   std::vector<float> scratch_;
   std::vector<float> catchUpBuffer_;
+  std::unique_ptr<Output> output_;
 };
 
 }  // namespace velo

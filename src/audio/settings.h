@@ -21,11 +21,9 @@ std::string FormatSettingNumber(double value);
 
 // The number in a one-line file of the working directory; empty when the
 // file is missing or holds no number.
-std::optional<double> ReadSettingFile(const std::filesystem::path& folder,
-                                      const std::string& name);
+std::optional<double> ReadSettingFile(const std::filesystem::path& folder, const std::string& name);
 // Replaces the file atomically with one line: the number, CR, LF.
-bool WriteSettingFile(const std::filesystem::path& folder, const std::string& name,
-                      double value);
+bool WriteSettingFile(const std::filesystem::path& folder, const std::string& name, double value);
 
 // The speech rate: 11025 unless the speech-rate file holds a number, which
 // is taken as it is, without a range check.

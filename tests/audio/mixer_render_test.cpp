@@ -40,7 +40,9 @@ struct RenderRig {
   std::size_t Frames() const { return out.size() / 2; }
 };
 
-double Db(double ratio) { return 20 * std::log10(ratio); }
+double Db(double ratio) {
+  return 20 * std::log10(ratio);
+}
 
 TEST(MixerRender, PanAttenuatesOnlyTheFarSideInHundredthsOfADecibel) {
   RenderRig rig;
@@ -116,25 +118,31 @@ TEST(MixerRender, FrequencyIsTheExactPlaybackRateDownTo25Hertz) {
 }
 
 TEST(MixerRender, BackToBackPauseUnitsAreExactly4410FramesEach) {
-  RenderRig rig;
-  // A spacer with a click in its first sample shows where each play begins.
-  std::vector<double> click(2205, 0.0);
-  click[0] = 0.9;
-  std::ofstream(rig.folder.Path() / "spacer.wav", std::ios::binary)
-      << testing::WaveBytes(22050, 1, 16, click);
-  Playback p{rig.desktop, *rig.mixer};
-  p.spacer = rig.mixer->LoadWave("spacer.wav");
-  Pause(p, 50);
-  rig.Run(0.01);
-  std::vector<std::size_t> onsets;
-  for (std::size_t f = 0; f + 1 < rig.Frames(); ++f) {
-    if (rig.out[2 * f] > 0.5f && (f == 0 || rig.out[2 * f] > rig.out[2 * f - 2]) &&
-        rig.out[2 * f] >= rig.out[2 * f + 2]) {
-      onsets.push_back(f);
+  // Polled every millisecond the clock lands on each end exactly; every
+  // 0.7 ms it passes the end before the program sees it, as a wall clock does.
+  for (double pollStep : {0.001, 0.0007}) {
+    SCOPED_TRACE(pollStep);
+    RenderRig rig;
+    rig.desktop.SetYieldStep(pollStep);
+    // A spacer with a click in its first sample shows where each play begins.
+    std::vector<double> click(2205, 0.0);
+    click[0] = 0.9;
+    std::ofstream(rig.folder.Path() / "spacer.wav", std::ios::binary)
+        << testing::WaveBytes(22050, 1, 16, click);
+    Playback p{rig.desktop, *rig.mixer};
+    p.spacer = rig.mixer->LoadWave("spacer.wav");
+    Pause(p, 50);
+    rig.Run(0.01);
+    std::vector<std::size_t> onsets;
+    for (std::size_t f = 0; f + 1 < rig.Frames(); ++f) {
+      if (rig.out[2 * f] > 0.5f && (f == 0 || rig.out[2 * f] > rig.out[2 * f - 2]) &&
+          rig.out[2 * f] >= rig.out[2 * f + 2]) {
+        onsets.push_back(f);
+      }
     }
+    ASSERT_EQ(onsets.size(), 50u);
+    for (std::size_t i = 1; i < onsets.size(); ++i) EXPECT_EQ(onsets[i] - onsets[i - 1], 4410u);
   }
-  ASSERT_EQ(onsets.size(), 50u);
-  for (std::size_t i = 1; i < onsets.size(); ++i) EXPECT_EQ(onsets[i] - onsets[i - 1], 4410u);
 }
 
 TEST(MixerRender, ALoopHasNoSeam) {
@@ -149,7 +157,8 @@ TEST(MixerRender, ALoopHasNoSeam) {
   const double slope = 0.8 * 2 * std::numbers::pi * 441 / 44100;
   double steepest = 0;
   for (std::size_t f = 1000; f < rig.Frames(); ++f) {
-    steepest = std::max(steepest, static_cast<double>(std::abs(rig.out[2 * f] - rig.out[2 * f - 2])));
+    steepest =
+        std::max(steepest, static_cast<double>(std::abs(rig.out[2 * f] - rig.out[2 * f - 2])));
   }
   EXPECT_LT(steepest, slope * 1.02);
   EXPECT_GT(steepest, slope * 0.95);

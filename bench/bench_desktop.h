@@ -1,0 +1,27 @@
+#pragma once
+
+#include "desktop/desktop.h"
+
+namespace velo::bench {
+
+// A desktop for benchmarks of the real output: no window and no keys, and a
+// Yield that waits at most a millisecond, as the live desktop does while it
+// waits for events.
+class BenchDesktop final : public Desktop {
+ public:
+  explicit BenchDesktop(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  void ShowTitle(const std::string&) override {}
+  void SetKeyHandler(KeyHandler) override {}
+  void Yield() override;
+  double Timer() override;
+  std::string TodayShortDate() override { return "12/13/2026"; }
+  std::string CommandLine() override { return ""; }
+  std::filesystem::path Folder() override { return folder_; }
+  bool StartProgram(const std::string&, const std::string&) override { return false; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+}  // namespace velo::bench

@@ -1,0 +1,103 @@
+#include "bench_support.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+#include "audio/wave_header.h"
+
+namespace velo::bench {
+namespace {
+
+void WriteMono16(const std::filesystem::path& path, int sampleRate,
+                 const std::vector<double>& samples) {
+  const auto header =
+      PcmWaveHeader(sampleRate, 1, 16, static_cast<std::uint32_t>(samples.size() * 2));
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(header.data()), header.size());
+  for (double s : samples) {
+    const auto value = static_cast<std::int16_t>(std::lround(s * 32767));
+    const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+    out.write(bytes, 2);
+  }
+}
+
+double Seconds(const timespec& t) {
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+}  // namespace
+
+BenchFolder::BenchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "velo7-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+
+  WriteMono16(path_ / "spacer.wav", 22050, std::vector<double>(2205, 0.0));
+
+  constexpr double kTwoPi = 2 * std::numbers::pi;
+  std::vector<double> engine(11025);
+  for (std::size_t i = 0; i < engine.size(); ++i) {
+    const double t = static_cast<double>(i) / 11025;
+    double s = 0;
+    // Harmonics of 110 Hz up to the file's Nyquist frequency: what makes a
+    // sped-up engine alias when it is resampled carelessly.
+    for (int n = 1; 110 * n < 5500; ++n) s += std::sin(kTwoPi * 110 * n * t) / n;
+    engine[i] = 0.25 * s;
+  }
+  WriteMono16(path_ / "engine.wav", 11025, engine);
+
+  std::vector<double> prompt(16538);
+  for (std::size_t i = 0; i < prompt.size(); ++i) {
+    const double t = static_cast<double>(i) / 11025;
+    prompt[i] = 0.4 * std::sin(kTwoPi * (220 * t + 3 * std::sin(kTwoPi * 5 * t)));
+  }
+  WriteMono16(path_ / "prompt.wav", 11025, prompt);
+}
+
+BenchFolder::~BenchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void PrintFigure(const std::string& name, double value, const std::string& unit) {
+  std::printf("%s %.3f %s\n", name.c_str(), value, unit.c_str());
+  std::fflush(stdout);
+}
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return Seconds(t);
+}
+
+double WallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return Seconds(t);
+}
+
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+}  // namespace velo::bench

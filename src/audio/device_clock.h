@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+namespace velo {
+
+// The program's clock when an audio device pulls blocks of frames from its
+// own thread: the output frame at which a sound started now begins, read by
+// the game's thread.
+//
+// It stays a margin ahead of what the device has taken, so a sound started
+// now begins at exactly that frame rather than at the next block boundary,
+// and a sound played again right at its end is joined to frames not yet
+// mixed. What is heard lags it by about one block.
+//
+// Between requests it runs on the time elapsed, a little slower than the
+// nominal rate. Whenever the device takes frames that come within the margin
+// of it, it is moved forward by the few frames it fell behind; when the
+// device stops asking it waits four blocks ahead of what was taken. Kept
+// between those bounds, it runs at exactly the device's rate in the long
+// run, whatever that rate is, and it is smooth however unevenly the requests
+// come (a sound server may ask twice in a row, then not at all for two
+// periods): a burst moves it once, at the start, by what the burst is ahead.
+// It never goes back.
+class DeviceClock {
+ public:
+  // `frameRate` is the device's nominal rate; `margin` the frames the clock
+  // must stay ahead of what the device has taken. Times are in nanoseconds
+  // on any monotonic clock.
+  DeviceClock(int frameRate, int margin);
+
+  // The device asks for `frames` more frames at `now` (the device's thread).
+  void BlockRequested(std::int64_t now, int frames);
+  // The clock at `now` (any thread).
+  std::uint64_t FrameAt(std::int64_t now);
+  // Frames the device has taken so far.
+  std::uint64_t Handed();
+
+ private:
+  double Free(double at) const;
+  double Cap() const;
+
+  std::mutex lock_;
+  const double framesPerNs_;
+  const double margin_;
+  bool started_ = false;
+  std::int64_t origin_ = 0;  // time of the first request; times below are from it
+  // The clock runs freely from this frame at this time.
+  double anchorFrame_ = 0.0;
+  double anchorTime_ = 0.0;
+  double blockFrames_ = 0.0;
+  double handed_ = 0.0;
+  std::uint64_t lastRead_ = 0;
+};
+
+}  // namespace velo

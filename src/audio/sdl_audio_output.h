@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "audio/device_clock.h"
+#include "audio/mixer.h"
+
+namespace velo {
+
+// The default audio device, opened through SDL, pulling blocks from the mixer
+// on SDL's audio thread and giving the mixer its clock.
+class SdlAudioOutput {
+ public:
+  static constexpr int kBlockFrames = 1024;
+
+  // Opens the device for 44100 Hz float stereo in 1024-frame blocks and
+  // starts it. A device that wants another rate or format gets it converted
+  // by SDL, so the mixer's frames stay 44100 a second. Null, with the reason
+  // in `why`, when there is no device to open.
+  static std::unique_ptr<SdlAudioOutput> Open(Mixer& mixer, const std::string& programName,
+                                              std::string& why);
+  // Closes the device; once this returns no callback runs any more.
+  ~SdlAudioOutput();
+  SdlAudioOutput(const SdlAudioOutput&) = delete;
+  SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
+
+  // SDL's audio thread asks for the next `frames` frames.
+  void Pull(float* out, int frames);
+
+ private:
+  explicit SdlAudioOutput(Mixer& mixer);
+
+  Mixer& mixer_;
+  DeviceClock clock_;
+  std::uint32_t device_ = 0;
+};
+
+}  // namespace velo

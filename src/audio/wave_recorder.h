@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "audio/sample_ring.h"
+
+namespace velo {
+
+// Writes the mixed output to a wave file while it plays: 44100 Hz stereo,
+// 16-bit PCM, which every player and our own wave reader read, at half the
+// size of floating point, and clipped at full scale as a listener hears it.
+//
+// The mixing thread only copies each block into a ring; a writer thread of
+// the recorder's own empties it every 50 ms, and after every write it brings
+// the header's sizes up to what is on disk, so a program that is killed
+// still leaves a file that plays up to its last moments. Should the writer
+// fall more than four seconds behind, what is lost is written as silence, so
+// the recording keeps its length and what follows stays in time.
+class WaveRecorder {
+ public:
+  static constexpr int kRate = 44100;
+  static constexpr int kChannels = 2;
+
+  // Creates `path` (never replacing a file that is there) and starts its
+  // writer. Null when it cannot be created.
+  static std::unique_ptr<WaveRecorder> Create(const std::filesystem::path& path);
+  // Writes out what is queued and closes the file.
+  ~WaveRecorder();
+  WaveRecorder(const WaveRecorder&) = delete;
+  WaveRecorder& operator=(const WaveRecorder&) = delete;
+
+  // From the mixing thread: never blocks, never allocates.
+  void Write(const float* stereo, int frames);
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  WaveRecorder(std::FILE* file, std::filesystem::path path);
+  void WriterLoop();
+  void Drain();
+  void WriteFrames(const float* stereo, std::size_t frames);
+  void UpdateHeader();
+
+  std::FILE* file_;
+  std::filesystem::path path_;
+  SampleRing ring_;
+  std::atomic<std::uint64_t> lostFrames_{0};
+  std::uint32_t dataBytes_ = 0;
+  std::vector<float> drained_;
+  std::vector<std::uint8_t> bytes_;
+  std::mutex wakeLock_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread writer_;
+};
+
+}  // namespace velo

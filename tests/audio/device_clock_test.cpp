@@ -1,0 +1,172 @@
+// The mixer driven by a device simulated on the virtual clock: it asks for
+// blocks on a pattern of its own (evenly, in bursts, with jitter, a little
+// fast or slow, with a stall), and the device clock tells the program's time.
+#include "audio/device_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+#include "audio/mixer.h"
+#include "audio/playback.h"
+#include "desktop/sim_desktop.h"
+#include "support/temp_folder.h"
+#include "support/wave_writer.h"
+
+namespace velo {
+namespace {
+
+constexpr int kBlock = 1024;
+
+struct DevicePattern {
+  const char* name;
+  double rate;                                           // frames the device plays per second
+  std::function<double(int request, double period)> at;  // seconds of each request
+};
+
+// A pseudo-random fraction for request k, the same on every run.
+double Scatter(int k) {
+  const auto h = static_cast<std::uint32_t>(k) * 2654435761u;
+  return static_cast<double>(h >> 8) / static_cast<double>(1u << 24);
+}
+
+const DevicePattern kEven = {"even", 44100, [](int k, double t) { return k * t; }};
+
+const DevicePattern kPatterns[] = {
+    // The first request at opening, the next once the server has started.
+    {"startup", 44100, [](int k, double t) { return k == 0 ? 0.0 : 0.09 + (k - 1) * t; }},
+    {"pairs", 44100, [](int k, double t) { return (k / 2) * 2 * t + (k % 2) * 0.0002; }},
+    {"fours", 44100, [](int k, double t) { return (k / 4) * 4 * t + (k % 4) * 0.0002; }},
+    {"jitter", 44100, [](int k, double t) { return k * t + 0.7 * t * Scatter(k); }},
+    {"fast", 44100 * 1.002, [](int k, double t) { return k * t; }},
+    {"slow", 44100 * 0.998, [](int k, double t) { return k * t; }},
+    // Stops asking for 300 ms after 5 s, then goes on as before.
+    {"stall", 44100, [](int k, double t) { return k * t < 5.0 ? k * t : k * t + 0.3; }},
+};
+
+// The program on the simulated desktop, the mixer pulled by the simulated
+// device at every Yield, and everything the device was given.
+struct DeviceRig {
+  testing::TempFolder folder;
+  SimDesktop desktop{folder.Path()};
+  Mixer mixer{folder.Path()};
+  DeviceClock clock{Mixer::kOutputRate, static_cast<int>(Mixer::kJoinFrames)};
+  std::vector<float> heard;  // stereo interleaved
+
+  explicit DeviceRig(const DevicePattern& pattern) {
+    mixer.SetClock([this] { return clock.FrameAt(Nanoseconds(desktop.Elapsed())); }, false);
+    const double period = kBlock / pattern.rate;
+    desktop.OnYield([this, pattern, period] {
+      while (pattern.at(requests_, period) <= desktop.Elapsed()) {
+        clock.BlockRequested(Nanoseconds(pattern.at(requests_, period)), kBlock);
+        block_.resize(2 * kBlock);
+        mixer.Mix(block_.data(), kBlock);
+        heard.insert(heard.end(), block_.begin(), block_.end());
+        ++requests_;
+      }
+    });
+  }
+  static std::int64_t Nanoseconds(double seconds) { return std::llround(seconds * 1e9); }
+  std::uint64_t Now() { return clock.FrameAt(Nanoseconds(desktop.Elapsed())); }
+  void Run(double seconds) {
+    const double until = desktop.Elapsed() + seconds;
+    while (desktop.Elapsed() < until) desktop.Yield();
+  }
+  // Frames where the left channel peaks above 0.5: where each click begins.
+  std::vector<std::uint64_t> Onsets() const {
+    std::vector<std::uint64_t> onsets;
+    for (std::size_t f = 0; f + 1 < heard.size() / 2; ++f) {
+      if (heard[2 * f] > 0.5f && (f == 0 || heard[2 * f] > heard[2 * f - 2]) &&
+          heard[2 * f] >= heard[2 * f + 2]) {
+        onsets.push_back(f);
+      }
+    }
+    return onsets;
+  }
+  // A 44100 Hz sound that starts with a click, played as it is.
+  void WriteClick(const std::string& name, int sampleRate, int frames) const {
+    std::vector<double> click(static_cast<std::size_t>(frames), 0.0);
+    click[0] = 0.9;
+    std::ofstream(folder.Path() / name, std::ios::binary)
+        << testing::WaveBytes(sampleRate, 1, 16, click);
+  }
+
+ private:
+  int requests_ = 0;
+  std::vector<float> block_;
+};
+
+class DeviceClockTest : public ::testing::TestWithParam<DevicePattern> {};
+
+TEST_P(DeviceClockTest, PauseUnitsChainExactlyAtTheDevicesRate) {
+  const DevicePattern& pattern = GetParam();
+  DeviceRig rig(pattern);
+  rig.WriteClick("spacer.wav", 22050, 2205);  // the click shows where each play begins
+  Playback p{rig.desktop, rig.mixer};
+  p.spacer = rig.mixer.LoadWave("spacer.wav");
+  std::vector<double> ends;
+  for (int i = 0; i < 200; ++i) {
+    Pause(p, 1);
+    ends.push_back(rig.desktop.Elapsed());
+  }
+
+  const auto onsets = rig.Onsets();
+  ASSERT_GE(onsets.size(), 200u);
+  for (std::size_t i = 1; i < 200; ++i) ASSERT_EQ(onsets[i] - onsets[i - 1], 4410u) << i;
+
+  // Each tick lasts a pause unit of the device's time, to the millisecond the
+  // game's loop polls at; a stalled device holds up one tick, not the rest.
+  const double unit = 4410 / pattern.rate;
+  const bool stalls = std::string(pattern.name) == "stall";
+  int longTicks = 0;
+  for (std::size_t i = 1; i < ends.size(); ++i) {
+    const double tick = ends[i] - ends[i - 1];
+    if (stalls && tick > unit + 0.25) {
+      ++longTicks;
+      // The stall, and at most the four blocks the clock ran ahead before it
+      // waited, until it is back to its margin ahead of the device.
+      EXPECT_LT(tick, unit + 0.3 + 0.1);
+      continue;
+    }
+    EXPECT_NEAR(tick, unit, 0.0021) << "tick " << i;
+  }
+  EXPECT_EQ(longTicks, stalls ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceClockTest, ::testing::ValuesIn(kPatterns),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(DeviceClock, SoundsStartAndStopAtTheProgramsFrameNotAtBlockBoundaries) {
+  DeviceRig rig(kEven);
+  rig.WriteClick("click.wav", 44100, 100);
+  // Every 37 ms, out of step with the device's 23.2 ms blocks.
+  std::vector<std::uint64_t> starts;
+  for (int i = 0; i < 20; ++i) {
+    rig.Run(0.037);
+    starts.push_back(rig.Now());
+    rig.mixer.PlayOnce(rig.mixer.LoadWave("click.wav"));
+  }
+  rig.Run(0.1);
+  EXPECT_EQ(rig.Onsets(), starts);
+
+  // A tone stopped at the program's frame sounds up to it, then fades.
+  testing::WriteTone(rig.folder.Path(), "tone.wav", 44100, 4410, 441, 0.4);
+  const BufferId tone = rig.mixer.LoadWave("tone.wav");
+  rig.mixer.PlayLooping(tone);
+  rig.Run(0.05);
+  const std::uint64_t stop = rig.Now();
+  rig.mixer.StopBuffer(tone);
+  rig.Run(0.1);
+  double before = 0;
+  for (std::uint64_t f = stop - 100; f < stop; ++f)
+    before = std::max(before, std::abs(double{rig.heard[2 * f]}));
+  EXPECT_GT(before, 0.35);
+  for (std::uint64_t f = stop + Mixer::kRampFrames; f < rig.heard.size() / 2; ++f) {
+    ASSERT_EQ(rig.heard[2 * f], 0.0f) << f - stop << " frames after the stop";
+  }
+}
+
+}  // namespace
+}  // namespace velo

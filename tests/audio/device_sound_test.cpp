@@ -1,0 +1,199 @@
+// The sound control of a real run, in real time: SDL's dummy audio driver
+// stands in for a sound card (it pulls blocks from a thread at the device's
+// pace), a driver that does not exist for a machine without sound, and every
+// check listens to the recording VELO7_RECORD makes of what was played.
+#include "audio/device_sound.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "audio/mixer.h"
+#include "audio/playback.h"
+#include "audio/wave_file.h"
+#include "desktop/sim_desktop.h"
+#include "support/temp_folder.h"
+#include "support/wave_writer.h"
+
+namespace velo {
+namespace {
+
+// Sets an environment variable for the life of a test.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() { ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+};
+
+// A game folder and a recordings folder, and a desktop whose Yield waits a
+// millisecond of real time, as the live one does at most.
+struct LiveRig {
+  testing::TempFolder folder;
+  SimDesktop desktop{folder.Path()};
+  ScopedEnvironment record{"VELO7_RECORD", (folder.Path() / "recordings").string()};
+
+  LiveRig() {
+    desktop.OnYield([] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+  }
+  std::vector<std::filesystem::path> Recordings() const {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "recordings")) {
+      files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  void PlayToEnd(SoundControl& sound, BufferId id) {
+    sound.PlayOnce(id);
+    while (sound.IsPlaying(id)) desktop.Yield();
+  }
+};
+
+// The header sizes agree with the file: RIFF covers everything after its own
+// 8 bytes, and the data chunk holds at most what follows the 44-byte header.
+void ExpectConsistentHeader(const std::filesystem::path& file, bool complete) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> header(44);
+  ASSERT_TRUE(in.read(reinterpret_cast<char*>(header.data()), 44)) << file;
+  auto le32 = [&](int at) {
+    return static_cast<std::uint64_t>(header[at]) | header[at + 1] << 8 | header[at + 2] << 16 |
+           static_cast<std::uint64_t>(header[at + 3]) << 24;
+  };
+  const std::uint64_t size = std::filesystem::file_size(file);
+  const std::uint64_t data = le32(40);
+  EXPECT_EQ(le32(4), data + 36);
+  EXPECT_GT(data, 0u);
+  if (complete) {
+    EXPECT_EQ(data, size - 44);
+  } else {
+    EXPECT_LE(data, size - 44);
+  }
+}
+
+double Rms(const WaveData& wave, int channel) {
+  double sum = 0;
+  for (std::int64_t f = 0; f < wave.frames; ++f) {
+    const float s = wave.samples[static_cast<std::size_t>(2 * f + channel)];
+    sum += s * s;
+  }
+  return std::sqrt(sum / static_cast<double>(wave.frames));
+}
+
+struct OutputCase {
+  const char* name;
+  const char* driver;
+  bool deviceOpens;
+};
+
+class DeviceSoundTest : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(DeviceSoundTest, PauseUnitsChainExactlyInWhatIsPlayed) {
+  LiveRig rig;
+  ScopedEnvironment driver("SDL_AUDIODRIVER", GetParam().driver);
+  // SDL's disk driver starts, then fails to open its device: it cannot
+  // create its output file there, as a sound card that is gone would fail.
+  ScopedEnvironment diskFile("SDL_DISKAUDIOFILE", "/nonexistent/velo7/out.raw");
+  // A click at the start of the spacer shows where each play begins.
+  std::vector<double> click(2205, 0.0);
+  click[0] = 0.9;
+  std::ofstream(rig.folder.Path() / "spacer.wav", std::ios::binary)
+      << testing::WaveBytes(22050, 1, 16, click);
+  constexpr int kUnits = 10;
+  {
+    auto sound = OpenDeviceSound(rig.folder.Path(), "velo7test");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO) != 0, GetParam().deviceOpens);
+    Playback p{rig.desktop, *sound};
+    p.spacer = sound->LoadWave("spacer.wav");
+    Pause(p, kUnits);
+  }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device is closed with the sound control";
+
+  const auto files = rig.Recordings();
+  ASSERT_EQ(files.size(), 1u);
+  ExpectConsistentHeader(files[0], true);
+  const auto wave = LoadWaveFile(files[0]);
+  ASSERT_TRUE(wave);
+  EXPECT_EQ(wave->sampleRate, 44100);
+  EXPECT_EQ(wave->channels, 2);
+  std::vector<std::int64_t> onsets;
+  const auto& s = wave->samples;
+  for (std::int64_t f = 0; f + 1 < wave->frames; ++f) {
+    const auto i = static_cast<std::size_t>(2 * f);
+    if (s[i] > 0.5f && (f == 0 || s[i] > s[i - 2]) && s[i] >= s[i + 2]) onsets.push_back(f);
+  }
+  ASSERT_EQ(onsets.size(), static_cast<std::size_t>(kUnits));
+  // Each unit is joined to the last when the program comes back within the
+  // 3 ms join window. On a busy machine the test's thread may now and then
+  // be later than that; the unit then lasts longer, never shorter. (The
+  // virtual-clock tests show the chaining is exact whenever it is in time.)
+  int exact = 0;
+  for (std::size_t i = 1; i < onsets.size(); ++i) {
+    EXPECT_GE(onsets[i] - onsets[i - 1], 4410);
+    exact += onsets[i] - onsets[i - 1] == 4410;
+  }
+  EXPECT_GE(exact, kUnits - 3);
+  // The program went on when the last unit ended on its clock. A device had
+  // taken up to then, less the lead the clock keeps over it (a margin and at
+  // most four blocks); the silent output had rendered up to the moment it
+  // closed. Either way the clock kept to the output's pace.
+  const std::int64_t after = wave->frames - (onsets.back() + 4410);
+  EXPECT_GE(after, -static_cast<std::int64_t>(Mixer::kJoinFrames + 4 * 1024));
+  EXPECT_LE(after, 4 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, DeviceSoundTest,
+                         ::testing::Values(OutputCase{"Device", "dummy", true},
+                                           OutputCase{"NoDriver", "velo7-no-such-driver", false},
+                                           OutputCase{"DeviceFailsToOpen", "disk", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(DeviceSound, EachSoundControlOfARunIsRecordedAsItWasPlayed) {
+  LiveRig rig;
+  ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
+  testing::WriteTone(rig.folder.Path(), "tone.wav", 44100, 13230, 1000, 0.5);
+  for (std::int32_t pan : {-9999, 9999}) {
+    auto sound = OpenDeviceSound(rig.folder.Path(), "velo7test");
+    const BufferId tone = sound->LoadWave("tone.wav");
+    sound->SetPan(tone, pan);
+    rig.PlayToEnd(*sound, tone);
+    if (pan < 0) {
+      // Still open: what is on disk so far is already a valid file.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      ExpectConsistentHeader(rig.Recordings().at(0), false);
+    }
+  }
+
+  const auto files = rig.Recordings();
+  ASSERT_EQ(files.size(), 2u);
+  // One run: the same program, date, time and process, numbered in order.
+  const std::string first = files[0].filename().string();
+  const std::string second = files[1].filename().string();
+  EXPECT_EQ(first.substr(0, first.size() - 6), second.substr(0, second.size() - 6));
+  EXPECT_EQ(first.substr(first.size() - 6), "-1.wav");
+  EXPECT_EQ(second.substr(second.size() - 6), "-2.wav");
+  EXPECT_EQ(first.rfind("velo7test-", 0), 0u);
+
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(files[side]);
+    ExpectConsistentHeader(files[side], true);
+    const auto wave = LoadWaveFile(files[side]);
+    ASSERT_TRUE(wave);
+    EXPECT_GE(wave->frames, 13230);
+    // A tone of 0.5 has an RMS of 0.35; over the whole file a little less.
+    EXPECT_GT(Rms(*wave, side), 0.2);
+    EXPECT_EQ(Rms(*wave, 1 - side), 0.0);
+  }
+}
+
+}  // namespace
+}  // namespace velo
