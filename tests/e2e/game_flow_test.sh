@@ -45,8 +45,9 @@ sleep 0.5
 export SDL_AUDIODRIVER=dummy  # silent, but clocked like a real device
 token=qzvelrak
 
-# X key codes of a standard PC keyboard.
-KEY_1=10 KEY_3=12 KEY_6=15 KEY_7=16 KEY_Y=29 KEY_N=57 KEY_S=39 KEY_K=45 KEY_ESCAPE=9
+# X key codes of a standard PC keyboard (Escape by name: a lone digit would
+# be taken for the digit key of that name).
+KEY_1=10 KEY_3=12 KEY_6=15 KEY_7=16 KEY_Y=29 KEY_N=57 KEY_S=39 KEY_K=45 KEY_ESCAPE=Escape
 
 fail() { echo "FAIL: $*"; ps -ef | grep -E 'velo7|varnel|zarin|korvo|borel|wexa' | grep -v grep || true; exit 1; }
 # Programs of this test: the name, running in the scratch game folder.
@@ -63,7 +64,8 @@ running() {
 running_with_token() { running "$1" "$token"; }
 
 # press_until <seconds> <condition> <key codes...>: presses the keys in turn,
-# one every 0.4 s, until the condition holds.
+# one every 0.3 to 0.6 s, until the condition holds. The spacing varies so the
+# presses cannot fall into step with the prompts they cut short.
 press_until() {
   local limit=$1 condition=$2
   shift 2
@@ -72,7 +74,7 @@ press_until() {
     ((SECONDS < deadline)) || return 1
     for key in "$@"; do
       xdotool key "$key" 2>/dev/null || true
-      sleep 0.4
+      sleep "0.$((3 + RANDOM % 4))"
       eval "$condition" && return 0
     done
   done
