@@ -337,31 +337,19 @@ void Mixer::SetFrequency(BufferId id, std::int32_t hertz) {
   }
 }
 
-std::int64_t Mixer::DurationMs(BufferId id) {
+// The loaded file's figures: the data is immutable, but the voice table may
+// grow under another thread's LoadWave, hence the lock.
+std::shared_ptr<const WaveData> Mixer::WaveOf(BufferId id) {
   std::lock_guard guard(lock_);
   const Voice* voice = Find(id);
-  return voice ? voice->wave->durationMs : 0;
+  return voice ? voice->wave : std::make_shared<const WaveData>();
 }
-std::int64_t Mixer::SampleCount(BufferId id) {
-  std::lock_guard guard(lock_);
-  const Voice* voice = Find(id);
-  return voice ? voice->wave->frames : 0;
-}
-std::int64_t Mixer::ByteCount(BufferId id) {
-  std::lock_guard guard(lock_);
-  const Voice* voice = Find(id);
-  return voice ? voice->wave->dataBytes : 0;
-}
-std::int64_t Mixer::BitsPerSample(BufferId id) {
-  std::lock_guard guard(lock_);
-  const Voice* voice = Find(id);
-  return voice ? voice->wave->bitsPerSample : 0;
-}
-std::int64_t Mixer::ChannelCount(BufferId id) {
-  std::lock_guard guard(lock_);
-  const Voice* voice = Find(id);
-  return voice ? voice->wave->channels : 0;
-}
+
+std::int64_t Mixer::DurationMs(BufferId id) { return WaveOf(id)->durationMs; }
+std::int64_t Mixer::SampleCount(BufferId id) { return WaveOf(id)->frames; }
+std::int64_t Mixer::ByteCount(BufferId id) { return WaveOf(id)->dataBytes; }
+std::int64_t Mixer::BitsPerSample(BufferId id) { return WaveOf(id)->bitsPerSample; }
+std::int64_t Mixer::ChannelCount(BufferId id) { return WaveOf(id)->channels; }
 
 void Mixer::Mix(float* out, int frames) {
   std::lock_guard guard(lock_);

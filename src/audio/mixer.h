@@ -101,6 +101,7 @@ class Mixer final : public SoundControl {
   struct Tail;
 
   Voice* Find(BufferId id);
+  std::shared_ptr<const WaveData> WaveOf(BufferId id);
   // Brings the mix up to the clock in catch-up mode and returns the clock.
   std::uint64_t SyncLocked();
   std::uint64_t StartFrame(std::uint64_t now) const;
