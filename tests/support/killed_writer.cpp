@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -38,38 +39,47 @@ int TemporariesOf(const std::filesystem::path& folder, const std::string& prefix
 
 KilledWrites KillWriterAtRandomMoments(const std::filesystem::path& folder, const std::string& name,
                                        const FileVersion& first, const FileVersion& second,
-                                       int kills, unsigned seed, int maxPauseMicros) {
+                                       int kills, unsigned seed) {
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> pauseMicros(0, maxPauseMicros);
+  // Within the two writes of a cycle, one of each version.
+  std::uniform_real_distribution<double> pauseInWrites(0.0, 2.0);
   const std::string temporaryPrefix = "." + name + ".tmp-";
   KilledWrites result;
   for (int kill = 0; kill < kills; ++kill) {
-    // The pause is counted from when the writer is under way, not from the
-    // fork: starting a process takes as long as a few writes, and the kills
-    // would all land before the first one otherwise.
-    int started[2];
-    if (::pipe(started) != 0) throw std::runtime_error("pipe failed");
+    int timing[2];
+    if (::pipe(timing) != 0) throw std::runtime_error("pipe failed");
     const pid_t writer = ::fork();
     if (writer < 0) throw std::runtime_error("fork failed");
     if (writer == 0) {
-      const char ready = 1;
-      ::close(started[0]);
-      if (::write(started[1], &ready, 1) != 1) ::_exit(1);
+      ::close(timing[0]);
       // Every other writer starts with the other version: a kill takes hold
       // only as the call to the disk under way returns, and those calls are
       // not all as long, so kills bunch on one write of the cycle.
       const FileVersion& opening = kill % 2 == 0 ? second : first;
       const FileVersion& closing = kill % 2 == 0 ? first : second;
+      // One write, timed, before any kill may land: a new process's first
+      // write is the slowest, and a write takes from well under a
+      // millisecond to tens of them with the disk and its load (each one
+      // waits for the disk twice). The kills are timed by it.
+      const auto start = std::chrono::steady_clock::now();
+      closing.write();
+      const std::int64_t writeMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count();
+      if (::write(timing[1], &writeMicros, sizeof writeMicros) != sizeof writeMicros) ::_exit(1);
       for (;;) {
         opening.write();
         closing.write();
       }
     }
-    ::close(started[1]);
-    char ready = 0;
-    const bool underWay = ::read(started[0], &ready, 1) == 1;
-    ::close(started[0]);
-    if (underWay) std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(random)));
+    ::close(timing[1]);
+    std::int64_t writeMicros = 0;
+    const bool timed = ::read(timing[0], &writeMicros, sizeof writeMicros) == sizeof writeMicros;
+    ::close(timing[0]);
+    if (timed) {
+      const double pause = pauseInWrites(random) * static_cast<double>(writeMicros);
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(pause)));
+    }
     ::kill(writer, SIGKILL);
     int status = 0;
     ::waitpid(writer, &status, 0);

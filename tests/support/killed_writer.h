@@ -30,14 +30,13 @@ struct KilledWrites {
 };
 
 // Starts a process that writes the file `name` in `folder` again and again,
-// the first version and the second in turn, and kills it (SIGKILL) after a
-// random pause from when it started writing, up to as long as four writes
-// take; `kills` times. The file must hold the first version when called, and
-// holds it again on return.
+// the first version and the second in turn, and kills it (SIGKILL) at a
+// random moment within its next two writes; `kills` times, from the same
+// seed at the same moments. The file must hold the first version when
+// called, and holds it again on return.
 KilledWrites KillWriterAtRandomMoments(const std::filesystem::path& folder, const std::string& name,
                                        const FileVersion& first, const FileVersion& second,
-                                       int kills, unsigned seed = 20261213,
-                                       int maxPauseMicros = 4000);
+                                       int kills, unsigned seed = 20261213);
 
 // The checks every such test makes: the file was whole after every kill,
 // both versions and writes cut short were seen (the kills landed all through
