@@ -79,17 +79,21 @@ int main(int argc, char** argv) {
   };
   std::vector<Memory> afterRace(static_cast<std::size_t>(races) + 1);
   std::vector<long> heapAtProgramStartKiB;
+  // Taking the memory (trimming the heap above all) is no part of the game.
+  double measuringCpuSeconds = 0.0;
   velo::sim::SoakOptions options;
   options.folder = folder.Path();
   // Late in the evening, so the session runs on past midnight.
   options.startTime = 21 * 3600.0;
-  options.onRaceEnd = [&afterRace](int race) {
+  options.onRaceEnd = [&afterRace, &measuringCpuSeconds](int race) {
     if (race < 1 || race >= static_cast<int>(afterRace.size())) return;
+    const double start = velo::bench::ProcessCpuSeconds();
     Memory& memory = afterRace[static_cast<std::size_t>(race)];
     memory.residentKiB = ResidentKiB();
     ::malloc_trim(0);
     memory.trimmedResidentKiB = ResidentKiB();
     memory.heapInUseKiB = HeapInUseKiB();
+    measuringCpuSeconds += velo::bench::ProcessCpuSeconds() - start;
   };
   options.onProgramStart = [&heapAtProgramStartKiB] {
     heapAtProgramStartKiB.push_back(HeapInUseKiB());
@@ -97,7 +101,7 @@ int main(int argc, char** argv) {
 
   const double cpuStart = velo::bench::ProcessCpuSeconds();
   const velo::sim::SoakReport report = velo::sim::RunSoak(plan, options);
-  const double cpuSeconds = velo::bench::ProcessCpuSeconds() - cpuStart;
+  const double cpuSeconds = velo::bench::ProcessCpuSeconds() - cpuStart - measuringCpuSeconds;
 
   int plannedCrashes = 0, plannedSpinOuts = 0, plannedEscapes = 0, again = 0;
   for (const auto& race : plan) {
