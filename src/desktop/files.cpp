@@ -1,15 +1,19 @@
 #include "desktop/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace velo {
 namespace {
@@ -42,6 +46,54 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::fsync(fd);
     ::close(fd);
   }
+}
+
+std::string TemporaryPrefix(const std::string& name) {
+  return "." + name + ".tmp-";
+}
+
+// The process id in what follows a temporary file's prefix, "<pid>-<n>";
+// nothing unless the rest is exactly that, so no other file is taken for
+// one of ours.
+std::optional<pid_t> WriterOf(std::string_view rest) {
+  const auto isNumber = [](std::string_view digits) {
+    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || !isNumber(rest.substr(0, dash)) ||
+      !isNumber(rest.substr(dash + 1))) {
+    return std::nullopt;
+  }
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+  if (error != std::errc() || end != rest.data() + dash || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+// A process we may not signal still exists.
+bool ProcessExists(pid_t pid) {
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// A writer killed between creating its temporary file and renaming it
+// leaves that file behind, hidden, for good. Those of `name` whose writer is
+// gone are removed; a live writer's file is left to it, whoever it is.
+void RemoveAbandonedTemporaries(const std::filesystem::path& folder, const std::string& name) {
+  const std::string prefix = TemporaryPrefix(name);
+  std::vector<std::filesystem::path> abandoned;
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string file = it->path().filename().string();
+    if (file.compare(0, prefix.size(), prefix) != 0) continue;
+    const auto writer = WriterOf(std::string_view(file).substr(prefix.size()));
+    std::error_code statusError;
+    if (writer && !ProcessExists(*writer) &&
+        it->symlink_status(statusError).type() == std::filesystem::file_type::regular) {
+      abandoned.push_back(it->path());
+    }
+  }
+  for (const auto& path : abandoned) ::unlink(path.c_str());
 }
 
 }  // namespace
@@ -81,10 +133,10 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& folder,
 bool ReplaceTextFile(const std::filesystem::path& folder, const std::string& name,
                      const std::string& contents) {
   static std::atomic<unsigned> counter{0};
+  RemoveAbandonedTemporaries(folder, name);
   const auto target = FindFileIgnoringCase(folder, name).value_or(folder / name);
-  const auto temporary =
-      folder / ("." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
-                std::to_string(counter.fetch_add(1)));
+  const auto temporary = folder / (TemporaryPrefix(name) + std::to_string(::getpid()) + "-" +
+                                   std::to_string(counter.fetch_add(1)));
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;

@@ -22,7 +22,10 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& folder,
 // Replaces the file atomically: a temporary file in the same folder is
 // written, flushed to disk and renamed over the old one, so a crash or power
 // cut leaves the old file or the new one, never half of one. An existing
-// file of the same name in another letter case is the one replaced.
+// file of the same name in another letter case is the one replaced. The
+// temporary file is ".<name>.tmp-<pid>-<n>"; those that writers of the same
+// name left when they were killed mid-write are removed first, once their
+// process is gone.
 bool ReplaceTextFile(const std::filesystem::path& folder, const std::string& name,
                      const std::string& contents);
 

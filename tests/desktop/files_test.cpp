@@ -1,6 +1,9 @@
 #include "desktop/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/temp_folder.h"
 
@@ -33,6 +36,71 @@ TEST(Files, ReplaceWritesTheWholeFileAndLeavesNoTemporaryBehind) {
     ++entries;
   }
   EXPECT_EQ(entries, 1);
+}
+
+// A process id no process has: a child's, once it has ended and been reaped.
+pid_t PidOfAnEndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A writer still at work somewhere: a child that waits to be killed.
+class LivingProcess {
+ public:
+  LivingProcess() : pid_(::fork()) {
+    if (pid_ == 0) {
+      ::pause();
+      ::_exit(0);
+    }
+  }
+  ~LivingProcess() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  LivingProcess(const LivingProcess&) = delete;
+  LivingProcess& operator=(const LivingProcess&) = delete;
+  std::string Pid() const { return std::to_string(pid_); }
+
+ private:
+  pid_t pid_;
+};
+
+TEST(Files, ReplaceRemovesWhatKilledWritersOfTheSameFileLeftAndNothingElse) {
+  TempFolder folder;
+  const std::string dead = std::to_string(PidOfAnEndedProcess());
+  const LivingProcess living;
+  const std::string self = std::to_string(::getpid());
+  const std::string tmp = ".speechsp.txt.tmp-";
+
+  const std::vector<std::string> abandoned = {tmp + dead + "-0", tmp + dead + "-17"};
+  const std::vector<std::string> kept = {
+      tmp + living.Pid() + "-0",  // a write under way in another process
+      tmp + self + "-99",         // and in this one
+      ".speakcfg.txt.tmp-" + dead + "-0",
+      ".SPEECHSP.TXT.tmp-" + dead + "-0",
+      "speechsp.txt.tmp-" + dead + "-0",
+      tmp + dead,
+      tmp + dead + "-",
+      tmp + dead + "-0.bak",
+      tmp + dead + "-0-1",
+      tmp + "-" + dead + "-0",
+      tmp + "0-0",
+      tmp + "99999999999999999999-0",
+      tmp + "x" + dead + "-0",
+  };
+  for (const auto& name : abandoned) folder.Write(name, "11");
+  for (const auto& name : kept) folder.Write(name, "11");
+  // Only files are ever ours.
+  const std::string folderNamed = tmp + dead + "-5";
+  std::filesystem::create_directory(folder.Path() / folderNamed);
+
+  ASSERT_TRUE(ReplaceTextFile(folder.Path(), "speechsp.txt", "16000\r\n"));
+  EXPECT_EQ(folder.Read("speechsp.txt"), "16000\r\n");
+  for (const auto& name : abandoned) EXPECT_FALSE(folder.Exists(name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(folder.Read(name), "11") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / folderNamed));
 }
 
 TEST(Files, ReplaceFailsCleanlyInAFolderThatCannotBeWritten) {

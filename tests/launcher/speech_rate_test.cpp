@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "launcher/launcher_rig.h"
+#include "launcher/speech_rate_file.h"
+#include "support/killed_writer.h"
 
 namespace velo {
 namespace {
@@ -108,6 +110,21 @@ TEST(SpeechRate, ChangesReachTheFileOnlyWithK) {
 
   EXPECT_EQ(rig.RatesOf("speech"), (std::vector<std::int64_t>{11025, 10525, 10025}));
   EXPECT_EQ(rig.folder.Read("speechsp.txt"), "11025\r\n");
+}
+
+// Every race program reads the rate from the file the launcher writes; a
+// launcher killed at any moment leaves the rate before or the new one.
+TEST(SpeechRate, TheWriterKilledAtRandomMomentsLeavesAWholeFile) {
+  testing::TempFolder folder;
+  const auto rate = [&folder](double value) {
+    return testing::FileVersion{[&folder, value] { WriteSpeechRate(folder.Path(), value); },
+                                std::to_string(static_cast<int>(value)) + "\r\n"};
+  };
+  WriteSpeechRate(folder.Path(), 11025);
+
+  const auto killed = testing::KillWriterAtRandomMoments(folder.Path(), "speechsp.txt", rate(11025),
+                                                         rate(16000), 250);
+  testing::ExpectAWholeFileAfterEveryKill(killed, "speech-rate writer");
 }
 
 }  // namespace

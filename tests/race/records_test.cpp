@@ -1,14 +1,8 @@
 #include "race/records.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <random>
-#include <thread>
-
+#include "support/killed_writer.h"
 #include "support/temp_folder.h"
 
 namespace velo {
@@ -133,44 +127,17 @@ TEST(Records, AWriterKilledAtRandomMomentsLeavesAWholeFile) {
       second.At(laps, level) = {120.0 + laps + level / 1000.0, "12/13/2026"};
     }
   }
-  const std::string firstText = FormatRecords(first);
-  const std::string secondText = FormatRecords(second);
+  const auto version = [&folder](const RecordsTable& table) {
+    return testing::FileVersion{
+        [&folder, table] { WriteRecords(folder.Path(), "varnel.rec", table); },
+        FormatRecords(table)};
+  };
   ASSERT_TRUE(WriteRecords(folder.Path(), "varnel.rec", first));
 
-  constexpr int kKills = 250;
-  std::mt19937 random(20261213);
-  std::uniform_int_distribution<int> delayMicros(0, 4000);
-  int seenFirst = 0, seenSecond = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      for (;;) {
-        WriteRecords(folder.Path(), "varnel.rec", second);
-        WriteRecords(folder.Path(), "varnel.rec", first);
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-    ::kill(writer, SIGKILL);
-    int status = 0;
-    ::waitpid(writer, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    const std::string text = folder.Read("varnel.rec");
-    ASSERT_TRUE(text == firstText || text == secondText) << "after kill " << kill;
-    ASSERT_TRUE(ParseRecords(text).has_value());
-    (text == firstText ? seenFirst : seenSecond)++;
-  }
-  // Both versions were caught: the kills landed all through the writing.
-  EXPECT_GT(seenFirst, 0);
-  EXPECT_GT(seenSecond, 0);
-  int unfinished = 0;  // temporary files of writes cut short
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-    unfinished += entry.path().filename().string().find(".tmp-") != std::string::npos;
-  }
-  RecordProperty("kills", kKills);
-  RecordProperty("writesCutShort", unfinished);
-  std::printf("records writer killed %d times: %d old, %d new, %d writes cut short\n", kKills,
-              seenFirst, seenSecond, unfinished);
+  const auto killed = testing::KillWriterAtRandomMoments(folder.Path(), "varnel.rec",
+                                                         version(first), version(second), 250);
+  testing::ExpectAWholeFileAfterEveryKill(killed, "records writer");
+  EXPECT_TRUE(ParseRecords(folder.Read("varnel.rec")).has_value());
 }
 
 }  // namespace

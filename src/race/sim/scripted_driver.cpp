@@ -8,6 +8,8 @@ namespace {
 constexpr char kLeftKey[] = "37";
 constexpr char kUpKey[] = "38";
 constexpr char kRightKey[] = "39";
+constexpr char kDownKey[] = "40";
+constexpr char kEscapeKey[] = "27";
 constexpr char kLaneReportKey[] = "67";
 // The engine idles for this many pause units before the race clock starts.
 constexpr int kIdlePauses = 10;
@@ -35,6 +37,16 @@ ScriptedDriver::ScriptedDriver(SimDesktop& desktop, SoundTrace& trace, int speak
 
 void ScriptedDriver::Attach() {
   desktop_.OnYield([this] { OnYield(); });
+}
+
+void ScriptedDriver::PlanStunt(Stunt stunt, int atTick) {
+  plannedStunts_.push_back({stunt, atTick});
+}
+
+void ScriptedDriver::ClearTrace() {
+  while (heard_ < trace_.calls.size()) Listen(trace_.calls[heard_++]);
+  std::vector<SoundCall>().swap(trace_.calls);
+  heard_ = 0;
 }
 
 int ScriptedDriver::SideOfPan(std::int64_t pan) const {
@@ -87,22 +99,70 @@ void ScriptedDriver::Listen(const SoundCall& call) {
     if (phase_ == Phase::kIdling && idlePausesLeft_-- == 0) {
       phase_ = Phase::kRacing;
       ++races_;
+      stunt_ = {};
+      if (!plannedStunts_.empty()) {
+        stunt_ = plannedStunts_.front();
+        plannedStunts_.pop_front();
+      }
+      raceTicks_ = ticksSinceShift_ = 0;
+      heardTwoHundred_ = crashing_ = false;
     }
     tickDue_ = phase_ == Phase::kRacing && engineRunning_;
   } else if (sound == "fin1" || sound == "fin2" || sound == "plag") {
     phase_ = Phase::kOff;
   } else if (sound == "endturn") {
     turnSide_ = 0;
+  } else if (sound == "ahhh") {
+    // Nobody drives a car that is crashing: no keys until the engine runs again.
+    engineRunning_ = false;
+  } else if (sound == "crash") {
+    crashing_ = false;
   } else if (sound == "sn100") {
     heardHundred_ = true;
+  } else if (sound == "sn200") {
+    heardTwoHundred_ = true;
   } else if (const int lane = LaneReported(sound); lane >= 0) {
     lane_ = lane;
   }
 }
 
+bool ScriptedDriver::DoStunt(double now) {
+  if (crashing_) {
+    desktop_.PressAt(now, kLeftKey);
+    return true;
+  }
+  switch (stunt_.stunt) {
+    case Stunt::kNone:
+      return false;
+    case Stunt::kCrash:
+      if (raceTicks_ < stunt_.atTick) return false;
+      crashing_ = true;
+      desktop_.PressAt(now, kLeftKey);
+      break;
+    case Stunt::kSpinOut:
+      // Above 200 the up-shifts are counted afresh: no spin-out to be had.
+      if (!shifted_ || heardTwoHundred_ || ticksSinceShift_ < stunt_.atTick) return false;
+      desktop_.PressAt(now, kDownKey);
+      desktop_.PressAt(now, kUpKey);
+      break;
+    case Stunt::kEscape:
+      if (raceTicks_ < stunt_.atTick) return false;
+      // The last key of the tick is the one the driving step reads; pressed
+      // every tick until the race is left, so a key of a tick run inside a
+      // spin-out's sweep cannot take its place.
+      desktop_.PressAt(now, kEscapeKey);
+      return true;
+  }
+  stunt_ = {};
+  return true;
+}
+
 void ScriptedDriver::Drive() {
   ++ticks_;
+  ++raceTicks_;
+  if (shifted_) ++ticksSinceShift_;
   const double now = desktop_.Elapsed();
+  if (DoStunt(now)) return;
   if (heardHundred_ && !shifted_) {
     desktop_.PressAt(now, kUpKey);
     shifted_ = true;

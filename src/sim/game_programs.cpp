@@ -1,0 +1,22 @@
+#include "sim/game_programs.h"
+
+#include "launcher/run_launcher.h"
+#include "race/race_program.h"
+#include "race/tracks/tracks.h"
+
+namespace velo::sim {
+
+std::map<std::string, ProgramMain> GamePrograms() {
+  std::map<std::string, ProgramMain> all;
+  all["velo7"] = [](Desktop& desktop, const SoundFactory& sound) {
+    return RunLauncher(desktop, sound);
+  };
+  for (const TrackDefinition* track : AllTracks()) {
+    all[std::string(track->programName)] = [track](Desktop& desktop, const SoundFactory& sound) {
+      return RunRaceProgram(desktop, *track, sound);
+    };
+  }
+  return all;
+}
+
+}  // namespace velo::sim

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "audio/sound_control.h"
+#include "desktop/desktop.h"
+
+namespace velo::sim {
+
+// What a program's main() runs once it has its desktop and sound: the
+// launcher's or a race program's whole run, returning the exit code.
+using ProgramMain = std::function<int(Desktop&, const SoundFactory&)>;
+
+// The six programs of the game by the names they start each other with.
+std::map<std::string, ProgramMain> GamePrograms();
+
+}  // namespace velo::sim
