@@ -38,7 +38,16 @@ void SimDesktop::WaitForInput(double longestSeconds) {
   };
   if (!timedKeys_.empty()) notPast(FirstStep([&](double t) { return t >= timedKeys_.front().at; }));
   notPast(FirstStep([&](double t) { return t > timeLimit_; }));
-  Advance(std::max<std::uint64_t>(steps, 1));
+  steps = std::max<std::uint64_t>(steps, 1);
+  if (!onYield_) {
+    Advance(steps);
+    return;
+  }
+  // The hook stands for what goes on by itself meanwhile (a device pulling
+  // blocks, a player listening), so it sees every step of the wait, and a
+  // key it presses ends the wait as any key does.
+  const std::size_t keysBefore = delivered_.size();
+  for (std::uint64_t i = 0; i < steps && delivered_.size() == keysBefore; ++i) Advance(1);
 }
 
 std::uint64_t SimDesktop::FirstStep(const std::function<bool(double)>& reached) const {

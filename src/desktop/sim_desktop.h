@@ -63,7 +63,8 @@ class SimDesktop : public Desktop {
   // Advances the clock by as many whole yield steps as fit in the wait (one
   // at least), stopping at the step where the next scripted key goes down
   // or the time limit runs out: the same steps Yield would have stopped at,
-  // so a program sees the same times and keys either way, only sooner.
+  // so a program sees the same times and keys either way, only sooner. With
+  // a yield hook the steps are taken one by one, the hook run at each.
   void WaitForInput(double longestSeconds) override;
   double Timer() override;
   std::string TodayShortDate() override { return date_; }
