@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "desktop/clock.h"
 
 namespace velo::bench {
@@ -10,6 +13,12 @@ namespace velo::bench {
 // timeout, as waiting for an event that does not come would.
 void BenchDesktop::Yield() {
   ::poll(nullptr, 0, 1);
+}
+
+// Nothing can come, so the whole wait is slept, as the live desktops sleep
+// it when no key comes (they wake at least every 50 ms to look for signals).
+void BenchDesktop::WaitForInput(double longestSeconds) {
+  ::poll(nullptr, 0, static_cast<int>(std::clamp(std::ceil(longestSeconds * 1000.0), 1.0, 50.0)));
 }
 
 double BenchDesktop::Timer() {

@@ -14,6 +14,7 @@ class BenchDesktop final : public Desktop {
   void ShowTitle(const std::string&) override {}
   void SetKeyHandler(KeyHandler) override {}
   void Yield() override;
+  void WaitForInput(double longestSeconds) override;
   double Timer() override;
   std::string TodayShortDate() override { return "12/13/2026"; }
   std::string CommandLine() override { return ""; }

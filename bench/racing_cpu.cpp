@@ -23,7 +23,7 @@ int main() {
   {
     const double cpu = bench::ProcessCpuSeconds();
     const double start = bench::WallSeconds();
-    while (bench::WallSeconds() - start < 5.0) desktop.Yield();
+    while (bench::WallSeconds() - start < 5.0) desktop.WaitForInput(1.0);
     const double wall = bench::WallSeconds() - start;
     bench::PrintFigure("waiting_for_key_cpu", 100 * (bench::ProcessCpuSeconds() - cpu) / wall,
                        "%core");

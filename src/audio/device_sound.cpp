@@ -48,8 +48,10 @@ std::unique_ptr<SoundControl> OpenDeviceSound(const std::filesystem::path& folde
     mixer->SetTap(
         [to = recorder.get()](const float* stereo, int frames) { to->Write(stereo, frames); });
   }
+  SdlAudioOutput::BlockNote blockNote;
+  if (recorder) blockNote = [to = recorder.get()](std::uint64_t clock) { to->NoteBlock(clock); };
   std::string why;
-  auto device = SdlAudioOutput::Open(*mixer, programName, why);
+  auto device = SdlAudioOutput::Open(*mixer, programName, why, std::move(blockNote));
   if (!device) {
     // The mixer keeps its silent output clocked by the wall clock: the game
     // runs at its own pace, unheard.

@@ -7,8 +7,14 @@ namespace {
 
 constexpr std::int32_t kHardLeft = -9999;
 constexpr std::int32_t kHardRight = 9999;
+// Any length would do: a key ends the wait at once, and the live desktops
+// wake well within it to look for an ending signal. A simulated desktop
+// advances at most this far per call, so its yield hooks still run.
+constexpr double kLongestKeyWait = 1.0;
 
-std::string FileOf(const std::string& name) { return name + ".wav"; }
+std::string FileOf(const std::string& name) {
+  return name + ".wav";
+}
 
 void YieldWhilePlaying(Playback& p, BufferId id) {
   while (p.sound.IsPlaying(id)) p.desktop.Yield();
@@ -30,11 +36,14 @@ void Pause(Playback& p, int n) {
 
 void WaitSeconds(Playback& p, double seconds) {
   const double start = p.desktop.Timer();
-  while (TimerElapsed(start, p.desktop.Timer()) <= seconds) p.desktop.Yield();
+  for (double waited = 0.0; waited <= seconds; waited = TimerElapsed(start, p.desktop.Timer())) {
+    p.desktop.WaitForInput(seconds - waited);
+  }
 }
 
 void WaitForKey(Playback& p) {
-  while (p.lastKey.empty()) p.desktop.Yield();
+  // Only a key ends this wait, and the desktop wakes for one at once.
+  while (p.lastKey.empty()) p.desktop.WaitForInput(kLongestKeyWait);
 }
 
 BufferId PlaySound(Playback& p, const std::string& name) {
@@ -50,9 +59,13 @@ BufferId Say(Playback& p, const std::string& name) {
   return id;
 }
 
-void PlayWait(Playback& p, const std::string& name) { YieldWhilePlaying(p, PlaySound(p, name)); }
+void PlayWait(Playback& p, const std::string& name) {
+  YieldWhilePlaying(p, PlaySound(p, name));
+}
 
-void SayWait(Playback& p, const std::string& name) { YieldWhilePlaying(p, Say(p, name)); }
+void SayWait(Playback& p, const std::string& name) {
+  YieldWhilePlaying(p, Say(p, name));
+}
 
 void PlayUntilKey(Playback& p, const std::string& name) {
   p.lastKey.clear();

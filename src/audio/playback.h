@@ -27,7 +27,9 @@ struct Playback {
 };
 
 // Every wait below polls: yield to the event queue once, then ask again.
-// Sound names come without ".wav".
+// Waits for the end of a sound look every millisecond; waits that only a key
+// or the timer can end let the desktop sleep until input comes or the time
+// is up. Sound names come without ".wav".
 
 // n pause units, each a complete play of the spacer. Keys are recorded, not used.
 void Pause(Playback& p, int n);

@@ -22,18 +22,20 @@ void Callback(void* output, Uint8* stream, int bytes) {
 
 }  // namespace
 
-SdlAudioOutput::SdlAudioOutput(Mixer& mixer)
-    : mixer_(mixer), clock_(Mixer::kOutputRate, static_cast<int>(Mixer::kJoinFrames)) {}
+SdlAudioOutput::SdlAudioOutput(Mixer& mixer, BlockNote blockNote)
+    : mixer_(mixer),
+      clock_(Mixer::kOutputRate, static_cast<int>(Mixer::kJoinFrames)),
+      blockNote_(std::move(blockNote)) {}
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(Mixer& mixer, const std::string& programName,
-                                                     std::string& why) {
+                                                     std::string& why, BlockNote blockNote) {
   // The name a sound server shows for the stream, unless the player set one.
   SDL_SetHintWithPriority(SDL_HINT_AUDIO_DEVICE_APP_NAME, programName.c_str(), SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
     return nullptr;
   }
-  std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput(mixer));
+  std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput(mixer, std::move(blockNote)));
   SDL_AudioSpec want{};
   want.freq = Mixer::kOutputRate;
   want.format = AUDIO_F32SYS;
@@ -80,7 +82,9 @@ SdlAudioOutput::~SdlAudioOutput() {
 }
 
 void SdlAudioOutput::Pull(float* out, int frames) {
-  clock_.BlockRequested(MonotonicNanoseconds(), frames);
+  const std::int64_t now = MonotonicNanoseconds();
+  clock_.BlockRequested(now, frames);
+  if (blockNote_) blockNote_(clock_.FrameAt(now));
   mixer_.Mix(out, frames);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,13 +15,16 @@ namespace velo {
 class SdlAudioOutput {
  public:
   static constexpr int kBlockFrames = 1024;
+  // Told on SDL's audio thread each time the device asks for a block, before
+  // the block is mixed: the program's clock at that moment.
+  using BlockNote = std::function<void(std::uint64_t clockFrame)>;
 
   // Opens the device for 44100 Hz float stereo in 1024-frame blocks and
   // starts it. A device that wants another rate or format gets it converted
   // by SDL, so the mixer's frames stay 44100 a second. Null, with the reason
   // in `why`, when there is no device to open.
   static std::unique_ptr<SdlAudioOutput> Open(Mixer& mixer, const std::string& programName,
-                                              std::string& why);
+                                              std::string& why, BlockNote blockNote = {});
   // Closes the device; once this returns no callback runs any more.
   ~SdlAudioOutput();
   SdlAudioOutput(const SdlAudioOutput&) = delete;
@@ -30,10 +34,11 @@ class SdlAudioOutput {
   void Pull(float* out, int frames);
 
  private:
-  explicit SdlAudioOutput(Mixer& mixer);
+  SdlAudioOutput(Mixer& mixer, BlockNote blockNote);
 
   Mixer& mixer_;
   DeviceClock clock_;
+  BlockNote blockNote_;
   std::uint32_t device_ = 0;
 };
 

@@ -53,13 +53,26 @@ WaveRecorder::~WaveRecorder() {
   wake_.notify_one();
   writer_.join();
   std::fclose(file_);
+  if (blockFile_) std::fclose(blockFile_);
 }
 
 void WaveRecorder::Write(const float* stereo, int frames) {
   const auto samples = static_cast<std::size_t>(frames) * kChannels;
+  framesGiven_ += static_cast<std::uint64_t>(frames);
   if (!ring_.Push(stereo, samples)) {
     lostFrames_.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
   }
+}
+
+void WaveRecorder::NoteBlock(std::uint64_t clockFrame) {
+  const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+  const std::uint64_t put = blockTimesPut_.load(std::memory_order_relaxed);
+  // A writer that has fallen a minute behind loses lines, never frames.
+  if (put - blockTimesTaken_.load(std::memory_order_acquire) >= blockTimes_.size()) return;
+  blockTimes_[put % blockTimes_.size()] = {framesGiven_, clockFrame, wall};
+  blockTimesPut_.store(put + 1, std::memory_order_release);
 }
 
 void WaveRecorder::WriterLoop() {
@@ -88,6 +101,27 @@ void WaveRecorder::Drain() {
   }
   std::fflush(file_);
   UpdateHeader();
+  WriteBlockTimes();
+}
+
+void WaveRecorder::WriteBlockTimes() {
+  const std::uint64_t put = blockTimesPut_.load(std::memory_order_acquire);
+  std::uint64_t taken = blockTimesTaken_.load(std::memory_order_relaxed);
+  if (taken == put) return;
+  if (!blockFile_) {
+    auto name = path_;
+    name.replace_extension(".blocks.txt");
+    blockFile_ = std::fopen(name.string().c_str(), "w");
+  }
+  for (; taken < put; ++taken) {
+    const BlockTime& t = blockTimes_[taken % blockTimes_.size()];
+    if (blockFile_) {
+      std::fprintf(blockFile_, "%llu %llu %lld\n", static_cast<unsigned long long>(t.firstFrame),
+                   static_cast<unsigned long long>(t.clockFrame), static_cast<long long>(t.wallNs));
+    }
+  }
+  blockTimesTaken_.store(taken, std::memory_order_release);
+  if (blockFile_) std::fflush(blockFile_);
 }
 
 void WaveRecorder::WriteFrames(const float* stereo, std::size_t frames) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -24,6 +25,13 @@ namespace velo {
 // still leaves a file that plays up to its last moments. Should the writer
 // fall more than four seconds behind, what is lost is written as silence, so
 // the recording keeps its length and what follows stays in time.
+//
+// When the device tells when it took each block (NoteBlock), those moments
+// go to a text file beside the recording, <name>.blocks.txt, one line a
+// block: its first frame in the recording, the program's audio clock at that
+// moment (the frame a sound started then begins at) and the wall clock in
+// nanoseconds since 1970. With them a recording can be laid against things
+// that happened outside the program, such as a key pressed at a known time.
 class WaveRecorder {
  public:
   static constexpr int kRate = 44100;
@@ -39,6 +47,9 @@ class WaveRecorder {
 
   // From the mixing thread: never blocks, never allocates.
   void Write(const float* stereo, int frames);
+  // From the mixing thread, just before the Write of a block the device has
+  // asked for: the program's clock when it asked. Never blocks.
+  void NoteBlock(std::uint64_t clockFrame);
 
   const std::filesystem::path& Path() const { return path_; }
 
@@ -48,11 +59,26 @@ class WaveRecorder {
   void Drain();
   void WriteFrames(const float* stereo, std::size_t frames);
   void UpdateHeader();
+  void WriteBlockTimes();
+
+  struct BlockTime {
+    std::uint64_t firstFrame;
+    std::uint64_t clockFrame;
+    std::int64_t wallNs;
+  };
 
   std::FILE* file_;
   std::filesystem::path path_;
   SampleRing ring_;
   std::atomic<std::uint64_t> lostFrames_{0};
+  // Frames given to Write so far; the mixing thread's own.
+  std::uint64_t framesGiven_ = 0;
+  // Block times from the mixing thread to the writer: a ring of its own
+  // with one writer and one reader, a minute of blocks deep.
+  std::array<BlockTime, 2048> blockTimes_{};
+  std::atomic<std::uint64_t> blockTimesPut_{0};
+  std::atomic<std::uint64_t> blockTimesTaken_{0};
+  std::FILE* blockFile_ = nullptr;
   std::uint32_t dataBytes_ = 0;
   std::vector<float> drained_;
   std::vector<std::uint8_t> bytes_;

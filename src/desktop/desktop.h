@@ -29,8 +29,16 @@ class Desktop {
   virtual void SetKeyHandler(KeyHandler handler) = 0;
 
   // Lets the event queue run once; the key handler runs only in here.
-  // Waits at most about a millisecond, never spins.
+  // Waits at most about a millisecond, never spins: fine enough to catch the
+  // end of a sound within the pause unit's join window.
   virtual void Yield() = 0;
+  // Yield for waits that only input or the timer can end (a prompt waiting
+  // for its answer, a timed silence): with nothing pending it may wait up to
+  // `longestSeconds` for input before the queue runs, so a waiting program
+  // does not wake a thousand times a second. Input ends the wait at once; an
+  // ending signal or a closed window ends the program as promptly as in
+  // Yield. It may return early, so callers loop on their own condition.
+  virtual void WaitForInput(double longestSeconds) = 0;
 
   // Seconds since local midnight, with a fraction.
   virtual double Timer() = 0;

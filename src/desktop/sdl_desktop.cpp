@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "desktop/virtual_key.h"
@@ -14,8 +16,10 @@ namespace {
 // returning; whatever is left waits for the next one.
 constexpr int kMostEventsPerYield = 256;
 // SDL turns SIGTERM and SIGINT into a quit event only when it pumps; without
-// input from the display it is still asked this often.
-constexpr auto kQuietPumpInterval = std::chrono::milliseconds(10);
+// input from the display it is still asked this often. No wait lasts longer,
+// so the program ends this promptly on a signal however long it waits.
+constexpr int kQuietPumpMs = 50;
+constexpr auto kQuietPumpInterval = std::chrono::milliseconds(kQuietPumpMs);
 constexpr const char* kFirstCaption = "Velo 7";
 
 bool IsRealDisplay(const char* driver) {
@@ -79,8 +83,20 @@ void SdlDesktop::ShowTitle(const std::string& titleLine) {
 }
 
 void SdlDesktop::Yield() {
+  RunQueue(1);
+}
+
+void SdlDesktop::WaitForInput(double longestSeconds) {
+  // A key held over from the program before is looked for every
+  // millisecond until it is released (no event tells of that), so a wait
+  // for input stays short meanwhile.
+  const double ms = heldKeys_.WaitingForRelease() ? 1.0 : std::ceil(longestSeconds * 1000.0);
+  RunQueue(static_cast<int>(std::clamp(ms, 1.0, static_cast<double>(kQuietPumpMs))));
+}
+
+void SdlDesktop::RunQueue(int longestWaitMs) {
   if (ending_) throw ProgramEnd{0};
-  WaitForEvents();
+  WaitForEvents(longestWaitMs);
   SDL_Event event;
   for (int handled = 0; handled < kMostEventsPerYield &&
                         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
@@ -97,13 +113,13 @@ void SdlDesktop::Yield() {
   if (ending_) throw ProgramEnd{0};
 }
 
-void SdlDesktop::WaitForEvents() {
+void SdlDesktop::WaitForEvents(int longestWaitMs) {
   if (!x11_.Active()) {
-    SDL_WaitEventTimeout(nullptr, 1);
+    SDL_WaitEventTimeout(nullptr, longestWaitMs);
     return;
   }
   const bool queued = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
-  const bool input = queued || x11_.WaitForInput(1);
+  const bool input = queued || x11_.WaitForInput(longestWaitMs);
   const auto now = std::chrono::steady_clock::now();
   if (input || now - lastPump_ >= kQuietPumpInterval) {
     lastPump_ = now;

@@ -29,11 +29,13 @@ class SdlDesktop : public LiveDesktop {
   void ShowTitle(const std::string& titleLine) override;
   void SetKeyHandler(KeyHandler handler) override { keyHandler_ = std::move(handler); }
   void Yield() override;
+  void WaitForInput(double longestSeconds) override;
 
  private:
   SdlDesktop(std::string commandLine, SDL_Window* window);
 
-  void WaitForEvents();
+  void RunQueue(int longestWaitMs);
+  void WaitForEvents(int longestWaitMs);
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void HandleKeyDown(const SDL_KeyboardEvent& event);

@@ -60,6 +60,12 @@ class SimDesktop : public Desktop {
   void ShowTitle(const std::string& titleLine) override { titles_.push_back(titleLine); }
   void SetKeyHandler(KeyHandler handler) override { keyHandler_ = std::move(handler); }
   void Yield() override;
+  // Advances the clock by as many whole yield steps as fit in the wait (one
+  // at least), stopping at the step where the next scripted key goes down
+  // or the time limit runs out: the same steps Yield would have stopped at,
+  // so a program sees the same times and keys either way, only sooner. With
+  // a yield hook the steps are taken one by one, the hook run at each.
+  void WaitForInput(double longestSeconds) override;
   double Timer() override;
   std::string TodayShortDate() override { return date_; }
   std::string CommandLine() override { return commandLine_; }
@@ -76,6 +82,11 @@ class SimDesktop : public Desktop {
     std::string key;
     double delay;
   };
+
+  // Moves the clock `steps` yield steps on and runs what a yield runs.
+  void Advance(std::uint64_t steps);
+  // The first step after the current one whose time has `reached` it.
+  std::uint64_t FirstStep(const std::function<bool(double)>& reached) const;
 
   std::filesystem::path folder_;
   std::string commandLine_;

@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -16,6 +18,10 @@ namespace {
 // together; an ESC with nothing after it for this long was the Escape key.
 constexpr auto kLoneEscapeWait = std::chrono::milliseconds(30);
 constexpr int kMostReadsPerYield = 16;
+// An ending signal that lands on another thread (the audio device's) does
+// not interrupt this one's wait; no wait lasts longer than this, so the
+// program still ends promptly.
+constexpr int kLongestWaitMs = 50;
 
 }  // namespace
 
@@ -48,10 +54,21 @@ bool TerminalDesktop::StartProgram(const std::string& programName, const std::st
 }
 
 void TerminalDesktop::Yield() {
+  RunInput(1);
+}
+
+void TerminalDesktop::WaitForInput(double longestSeconds) {
+  // Half an escape sequence waits for its lone-Escape deadline, which only
+  // the clock can bring, so it is looked at every millisecond as in Yield.
+  const double ms = decoder_.Pending() ? 1.0 : std::ceil(longestSeconds * 1000.0);
+  RunInput(static_cast<int>(std::clamp(ms, 1.0, static_cast<double>(kLongestWaitMs))));
+}
+
+void TerminalDesktop::RunInput(int longestWaitMs) {
   if (session_.EndSignalled()) ending_ = true;
   if (ending_) throw ProgramEnd{0};
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  const int ready = ::poll(&input, 1, 1);
+  const int ready = ::poll(&input, 1, longestWaitMs);
   const auto now = std::chrono::steady_clock::now();
   if (ready > 0) {
     if (input.revents & POLLIN) {

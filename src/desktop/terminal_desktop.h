@@ -28,6 +28,7 @@ class TerminalDesktop : public LiveDesktop {
   void ShowTitle(const std::string& titleLine) override;
   void SetKeyHandler(KeyHandler handler) override { keyHandler_ = std::move(handler); }
   void Yield() override;
+  void WaitForInput(double longestSeconds) override;
   // A program started beside this one would lose the terminal to the shell
   // the moment this one ends (a background job stops when it reads). So the
   // other program takes this one's place in the same process when this one
@@ -41,6 +42,7 @@ class TerminalDesktop : public LiveDesktop {
     std::string arguments;
   };
 
+  void RunInput(int longestWaitMs);
   void ReadInput(std::chrono::steady_clock::time_point now);
   void Deliver(const std::vector<TerminalInput>& inputs);
 

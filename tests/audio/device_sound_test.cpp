@@ -48,7 +48,7 @@ struct LiveRig {
   std::vector<std::filesystem::path> Recordings() const {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "recordings")) {
-      files.push_back(entry.path());
+      if (entry.path().extension() == ".wav") files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -78,6 +78,32 @@ void ExpectConsistentHeader(const std::filesystem::path& file, bool complete) {
   } else {
     EXPECT_LE(data, size - 44);
   }
+}
+
+// Beside the recording of a device, when each block was taken: every block
+// of the recording in order, the program's clock then ahead of what the
+// device had taken by its margin and at most four blocks, the wall clock
+// going forward. The silent output has no device, so no such file.
+void ExpectBlockTimes(const std::filesystem::path& recording, const WaveData& wave, bool device) {
+  auto path = recording;
+  path.replace_extension(".blocks.txt");
+  if (!device) {
+    EXPECT_FALSE(std::filesystem::exists(path));
+    return;
+  }
+  std::ifstream in(path);
+  std::uint64_t first = 0, clock = 0, expectedFirst = 0;
+  std::int64_t wall = 0, lastWall = 0;
+  while (in >> first >> clock >> wall) {
+    ASSERT_EQ(first, expectedFirst);
+    const std::uint64_t taken = first + 1024;
+    EXPECT_GE(clock, taken + Mixer::kJoinFrames) << first;
+    EXPECT_LE(clock, taken + Mixer::kJoinFrames + 4 * 1024) << first;
+    EXPECT_GE(wall, lastWall) << first;
+    lastWall = wall;
+    expectedFirst = taken;
+  }
+  EXPECT_EQ(static_cast<std::int64_t>(expectedFirst), wave.frames);
 }
 
 double Rms(const WaveData& wave, int channel) {
@@ -149,6 +175,8 @@ TEST_P(DeviceSoundTest, PauseUnitsChainExactlyInWhatIsPlayed) {
   const std::int64_t after = wave->frames - (onsets.back() + 4410);
   EXPECT_GE(after, -static_cast<std::int64_t>(Mixer::kJoinFrames + 4 * 1024));
   EXPECT_LE(after, 4 * 1024);
+
+  ExpectBlockTimes(files[0], *wave, GetParam().deviceOpens);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, DeviceSoundTest,

@@ -3,13 +3,15 @@
 // trying the desktop by hand and for the end-to-end tests.
 //
 //   desktop_probe [--name NAME] [--title LINE] [--retitle-on KEY LINE]
-//                 [--throw-on KEY] [--with-audio] [--start-on KEY ARGUMENTS...]
+//                 [--throw-on KEY] [--with-audio] [--wait SECONDS]
+//                 [--start-on KEY ARGUMENTS...]
 //
 // --start-on starts another probe with the rest of the command line as its
 // arguments when KEY comes, and ends, the way the launcher hands over to a
 // race program. --with-audio starts SDL's audio part (its dummy driver) after
 // the desktop, as the audio device does, and reports whether it outlives the
-// desktop.
+// desktop. --wait makes it wait for keys the way a prompt does, up to
+// SECONDS at a time, instead of yielding a millisecond at a time.
 #include <SDL.h>
 
 #include <cstdio>
@@ -32,6 +34,7 @@ struct ProbeOptions {
   std::string startKey;
   std::string startArguments;
   bool withAudio = false;
+  double waitSeconds = 0.0;
 };
 
 ProbeOptions ReadOptions(int argc, char** argv) {
@@ -48,6 +51,8 @@ ProbeOptions ReadOptions(int argc, char** argv) {
       options.retitleLine = words[++i];
     } else if (words[i] == "--throw-on" && hasValue) {
       options.throwKey = words[++i];
+    } else if (words[i] == "--wait" && hasValue) {
+      options.waitSeconds = std::stod(words[++i]);
     } else if (words[i] == "--with-audio") {
       options.withAudio = true;
     } else if (words[i] == "--start-on" && hasValue) {
@@ -83,7 +88,11 @@ int main(int argc, char** argv) {
     desktop->Yield();
     Report(options, "ready");
     for (;;) {
-      desktop->Yield();
+      if (options.waitSeconds > 0.0) {
+        desktop->WaitForInput(options.waitSeconds);
+      } else {
+        desktop->Yield();
+      }
       for (const std::string& key : pending) {
         Report(options, "key " + key);
         if (key == options.retitleKey) desktop->ShowTitle(options.retitleLine);

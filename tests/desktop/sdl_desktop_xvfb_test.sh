@@ -72,12 +72,15 @@ start_display() {
 start_display 150
 
 # Titles without blanks: arguments of a started program are split at blanks.
+# A yields a millisecond at a time; B, C and D wait for keys as the game's
+# prompts do (--wait), which must take keys, the closed window and signals
+# just as promptly.
 
 # 1. The launcher's hand-over: A takes digit 1, starts B and ends at once
 # while 1 is still held down and auto-repeating. B must get the focus, must
 # not take the held 1, and must take every key after it.
 "$probe" --name A --title probeA --start-on 49 --name B --title probeB \
-  --retitle-on 50 Lap >>"$work/probes.log" 2>&1 &
+  --retitle-on 50 Lap --wait 3600 >>"$work/probes.log" 2>&1 &
 pids+=($!)
 wait_until "A's window to get the focus" focused_window_is probeA
 xdotool keydown 1
@@ -113,7 +116,7 @@ wait_until "B to end on SIGINT" has_line "$work/probes.log" "B end 0"
 # No auto-repeat here, so that no repeat can reach the window first.
 start_display 60000
 xdotool keydown 7
-"$probe" --name C --title probeC >>"$work/probes.log" 2>&1 &
+"$probe" --name C --title probeC --wait 3600 >>"$work/probes.log" 2>&1 &
 pids+=($!)
 wait_until "C's window to get the focus" focused_window_is probeC
 xdotool keyup 7
@@ -127,7 +130,7 @@ wait_until "C to take the 8" has_line "$work/probes.log" "C key 56"
 xdotool key alt+F4
 wait_until "C to end on closing" has_line "$work/probes.log" "C end 0"
 # D runs SDL's audio part beside the window, as the game's programs do.
-"$probe" --name D --title probeD --with-audio >>"$work/probes.log" 2>&1 &
+"$probe" --name D --title probeD --with-audio --wait 3600 >>"$work/probes.log" 2>&1 &
 pids+=($!)
 wait_until "D's window to get the focus" focused_window_is probeD
 kill -TERM $!

@@ -29,5 +29,67 @@ TEST(SimDesktop, DeliversScriptedKeysInOrderAndEndsAtItsTimeLimit) {
   EXPECT_LT(desktop.Timer(), 2.0);
 }
 
+// A wait for input leaps ahead, but only to where yielding step by step
+// would have got to something: the next key, the time limit, the end of the
+// wait. Whatever the program does with it, it sees the same times and keys.
+TEST(SimDesktop, WaitForInputStopsWhereYieldingStepByStepWould) {
+  struct Event {
+    double at;
+    std::string key;
+    bool operator==(const Event&) const = default;
+  };
+  struct Run {
+    std::vector<Event> keys;
+    std::vector<double> waitsEndedAt;
+    double endedAt = 0.0;
+  };
+  // Waits of 0.35 s on the timer, each ended early by a key, until the limit.
+  auto run = [](bool waitForInput) {
+    SimDesktop desktop("/tmp");
+    desktop.SetTimeLimit(3.0);
+    Run r;
+    desktop.SetKeyHandler([&](const std::string& key) {
+      r.keys.push_back({desktop.Elapsed(), key});
+    });
+    desktop.PressAt(0.1234, "49");
+    desktop.PressAt(0.1234, "50");
+    desktop.PressAt(1.0, "51");
+    desktop.PressAt(2.9995, "52");
+    try {
+      for (;;) {
+        const double start = desktop.Elapsed();
+        const std::size_t keys = r.keys.size();
+        while (desktop.Elapsed() - start <= 0.35 && r.keys.size() == keys) {
+          if (waitForInput) {
+            desktop.WaitForInput(0.35 - (desktop.Elapsed() - start));
+          } else {
+            desktop.Yield();
+          }
+        }
+        r.waitsEndedAt.push_back(desktop.Elapsed());
+      }
+    } catch (const ProgramEnd&) {
+      r.endedAt = desktop.Elapsed();
+    }
+    return r;
+  };
+  const Run stepped = run(false);
+  const Run leaped = run(true);
+  ASSERT_EQ(stepped.keys.size(), 4u);
+  EXPECT_EQ(leaped.keys, stepped.keys);
+  EXPECT_EQ(leaped.waitsEndedAt, stepped.waitsEndedAt);
+  EXPECT_EQ(leaped.endedAt, stepped.endedAt);
+}
+
+TEST(SimDesktop, WaitForInputAdvancesAtMostTheWaitAndAtLeastOneStep) {
+  SimDesktop desktop("/tmp");
+  desktop.WaitForInput(0.25);
+  EXPECT_DOUBLE_EQ(desktop.Elapsed(), 0.25);
+  desktop.WaitForInput(0.0);
+  EXPECT_DOUBLE_EQ(desktop.Elapsed(), 0.251);
+  desktop.WaitForInput(0.0029);  // not a whole number of steps: what fits
+  EXPECT_DOUBLE_EQ(desktop.Elapsed(), 0.253);
+}
+
 }  // namespace
 }  // namespace velo

@@ -121,8 +121,23 @@ bool EndedNormally(int status, int code) {
   return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
-TEST(TerminalDesktop, DecodesKeysAndEndsOnCtrlC) {
-  ProbeOnTerminal probe({"--title", "Varnel"});
+// The probe as it yields a millisecond at a time, and as it waits for keys
+// the way a prompt does, up to an hour at a time: keys and signals must come
+// through all the same.
+const std::vector<std::string> kWaitModes[] = {{}, {"--wait", "3600"}};
+
+std::vector<std::string> With(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+class TerminalDesktopWaits : public ::testing::TestWithParam<std::vector<std::string>> {};
+INSTANTIATE_TEST_SUITE_P(YieldAndWaitForInput, TerminalDesktopWaits,
+                         ::testing::ValuesIn(kWaitModes));
+
+TEST_P(TerminalDesktopWaits, DecodesKeysAndEndsOnCtrlC) {
+  ProbeOnTerminal probe(With({"--title", "Varnel"}, GetParam()));
   ASSERT_TRUE(probe.Started());
   ASSERT_TRUE(probe.WaitFor("probe ready"));
   EXPECT_NE(probe.Output().find("\x1b]0;Varnel\x07"), std::string::npos) << "the terminal title";
@@ -148,9 +163,9 @@ TEST(TerminalDesktop, DecodesKeysAndEndsOnCtrlC) {
 
 // SDL's audio part, started after the desktop as the audio device does,
 // must not take SIGTERM and SIGINT over from the terminal desktop.
-TEST(TerminalDesktop, EndsCleanlyOnSignalsAndRestoresTheTerminal) {
+TEST_P(TerminalDesktopWaits, EndsCleanlyOnSignalsAndRestoresTheTerminal) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    ProbeOnTerminal probe({"--with-audio"});
+    ProbeOnTerminal probe(With({"--with-audio"}, GetParam()));
     ASSERT_TRUE(probe.Started());
     ASSERT_TRUE(probe.WaitFor("probe ready"));
     ::kill(probe.Pid(), signal);

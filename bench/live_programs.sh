@@ -1,0 +1,274 @@
+#!/usr/bin/env bash
+# The real programs as a player runs them, in a virtual X display with a
+# window manager, keys typed with xdotool, sound to whatever SDL finds (the
+# caller's PulseAudio null sink on a machine without a sound card):
+#  - korvo racing at level 3 for 60 s: CPU of the whole process, every
+#    thread included (the audio callback is part of the program);
+#  - the launcher waiting at its menu for 30 s after its announcement;
+#  - with --latency, a second race, recorded, with the lane key C pressed
+#    again and again: from each key to the first changed output frame.
+# Prints "name value unit" lines; a figure that cannot be measured is printed
+# as "name n/a unit why", never left out.
+#
+#   live_programs.sh <game folder> [--latency <analyser program>]
+#   VELO7_BENCH_KEEP=1  keep the scratch folder (the recording, the logs)
+set -uo pipefail
+
+game="${1:?usage: live_programs.sh <game folder> [--latency <analyser>]}"
+analyser=""
+[[ "${2:-}" == "--latency" ]] && analyser="${3:?--latency needs the analyser program}"
+race_seconds="${VELO7_BENCH_RACE_SECONDS:-60}"
+menu_seconds="${VELO7_BENCH_MENU_SECONDS:-30}"
+token=qzvelrak
+
+not_measured() {
+  local why=$1
+  shift
+  # Each figure is given as name:unit.
+  for figure in "$@"; do echo "${figure%%:*} n/a ${figure##*:} $why"; done
+}
+race_figures=(live_race_cpu:%core live_race_cpu_main_thread:%core live_race_cpu_other_threads:%core)
+menu_figures=(live_menu_cpu:%core live_menu_cpu_main_thread:%core live_menu_cpu_other_threads:%core)
+latency_figures=(key_to_output_median:ms key_to_output_max:ms tick_wait_median:ms
+  after_tick_median:ms after_tick_max:ms keys_measured:keys keys_not_found:keys)
+all_figures=("${race_figures[@]}" "${menu_figures[@]}")
+[[ -n "$analyser" ]] && all_figures+=("${latency_figures[@]}")
+
+for tool in Xvfb openbox xdotool python3; do
+  if ! command -v "$tool" >/dev/null; then
+    not_measured "no $tool installed" "${all_figures[@]}"
+    exit 0
+  fi
+done
+
+scratch=$(mktemp -d /tmp/velo7-live-bench-XXXXXX)
+pids=()
+cleanup() {
+  local pid
+  for name in velo7 varnel zarin korvo borel wexa; do
+    for pid in $(pgrep -x "$name"); do
+      [[ "$(readlink "/proc/$pid/cwd")" == "$scratch/game" ]] && kill "$pid" 2>/dev/null
+    done
+  done
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  if [[ -n "${VELO7_BENCH_KEEP:-}" ]]; then
+    echo "# kept: $scratch (recordings, logs)" >&2
+  else
+    rm -rf "$scratch"
+  fi
+}
+trap cleanup EXIT
+
+note() { echo "# $*" >&2; }
+calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
+
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$scratch/display")"
+unset WAYLAND_DISPLAY
+export XDG_CONFIG_HOME="$scratch/config"
+openbox --sm-disable --startup "touch $scratch/wm-ready" >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -e "$scratch/wm-ready" ]] && break; sleep 0.05; done
+
+# X key codes of a standard PC keyboard; a lone digit given to xdotool would
+# be read as the name of a key, so the digits go by code.
+KEY_1=10 KEY_3=12 KEY_9=18 KEY_N=57 KEY_C=54
+
+# A fresh game folder: the speakers already checked, no records.
+fresh_game() {
+  rm -rf "$scratch/game"
+  cp -r "$game" "$scratch/game"
+  rm -f "$scratch"/game/*.txt "$scratch"/game/*.rec
+  printf '1\r\n' >"$scratch/game/speakcfg.txt"
+}
+
+# Seconds a wave file plays at its own rate (byte rate from its header).
+seconds_of() {
+  local file="$scratch/game/$1.wav" rate size
+  rate=$(od -An -t u4 -j 28 -N 4 "$file" | tr -d ' ')
+  size=$(stat -c %s "$file")
+  calc "($size - 44) / $rate"
+}
+sum_seconds() {
+  local total=0
+  for name in "$@"; do total=$(calc "$total + $(seconds_of "$name")"); done
+  echo "$total"
+}
+
+# pid of the program <name> running in the scratch game folder.
+program_pid() {
+  local pid
+  for pid in $(pgrep -x "$1"); do
+    [[ "$(readlink "/proc/$pid/cwd")" == "$scratch/game" ]] && { echo "$pid"; return 0; }
+  done
+  return 1
+}
+
+# CPU seconds of a process (every thread, user and system) and of its main
+# thread alone, from the kernel's tick counts.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
+main_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat" 2>/dev/null; }
+ticks_per_second=$(getconf CLK_TCK)
+
+# Per-thread CPU over a window, for finding where the time goes.
+thread_table() {
+  local pid=$1
+  for task in /proc/"$pid"/task/*; do
+    echo "$(basename "$task") $(cat "$task/comm") $(awk '{print $14 + $15}' "$task/stat")"
+  done
+}
+
+# measure <pid> <seconds> <prefix>: prints the process's CPU as % of a core
+# over the window, split into its main thread and the others.
+measure() {
+  local pid=$1 seconds=$2 prefix=$3
+  local before after main_before main_after start end
+  thread_table "$pid" >"$scratch/threads.before"
+  before=$(cpu_ticks "$pid")
+  main_before=$(main_ticks "$pid")
+  start=$EPOCHREALTIME
+  sleep "$seconds"
+  after=$(cpu_ticks "$pid")
+  main_after=$(main_ticks "$pid")
+  end=$EPOCHREALTIME
+  thread_table "$pid" >"$scratch/threads.after"
+  if [[ -z "$after" || -z "$before" ]]; then
+    return 1
+  fi
+  local wall total main
+  wall=$(calc "$end - $start")
+  total=$(calc "100 * ($after - $before) / $ticks_per_second / $wall")
+  main=$(calc "100 * ($main_after - $main_before) / $ticks_per_second / $wall")
+  printf '%s %.2f %%core\n' "${prefix}_cpu" "$total"
+  printf '%s %.2f %%core\n' "${prefix}_cpu_main_thread" "$main"
+  printf '%s %.2f %%core\n' "${prefix}_cpu_other_threads" "$(calc "$total - $main")"
+  join "$scratch/threads.before" "$scratch/threads.after" |
+    awk -v w="$wall" -v hz="$ticks_per_second" '{printf "# %s thread %s %s: %.2f %%core\n", p, $1, $2, 100 * ($5 - $3) / hz / w}' p="$prefix" >&2
+}
+
+# press <X key code or name>...: one key each, as a player types them.
+press() {
+  for key in "$@"; do xdotool key "$key" 2>/dev/null; done
+}
+
+# Starts korvo with the launch token and answers its prompts: level <1-3>
+# and 9 laps. The answers go in when the prompts must be waiting for them
+# (worked out from the lengths of the sounds before them, with room to
+# spare): a digit typed while a prompt is still being spoken would be taken
+# for the next question. Echoes korvo's pid once the race runs.
+start_race() {
+  local level_key=$1
+  (cd "$scratch/game" && exec ./korvo "$token" >"$scratch/korvo.log" 2>&1) &
+  pids+=($!)
+  local pid=$!
+  # Pause units: 5 + 1 + 2 + 4 before the level prompt, 4 before the laps
+  # prompt, 10 with the engine idling before the race clock starts.
+  local to_level to_laps
+  to_level=$(calc "1.2 + $(sum_seconds wtt korvo edl) + 2.5")
+  to_laps=$(calc "0.4 + $(seconds_of ptnoltr) + 1.5")
+  sleep "$to_level"
+  press "$level_key"
+  sleep "$to_laps"
+  press $KEY_9
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || return 1
+  echo "$pid"
+}
+
+# Leaves the race (Escape, then N for "no more racing"): korvo hands over to
+# the launcher, which proves the race was running. Echoes the launcher's pid.
+leave_race() {
+  local pid
+  for _ in $(seq 20); do
+    press Escape
+    sleep 1.5
+    press $KEY_N
+    for _ in $(seq 10); do
+      pid=$(program_pid velo7) && { echo "$pid"; return 0; }
+      sleep 0.2
+    done
+  done
+  return 1
+}
+
+# Steering and the up-shift through a race of <seconds>: the car passes
+# 100 in low gear after about 12 s and shifts up then.
+drive() {
+  local seconds=$1 elapsed=0 shifted=0
+  while ((elapsed < seconds)); do
+    sleep 2
+    elapsed=$((elapsed + 2))
+    if ((!shifted && elapsed >= 14)); then
+      press Up
+      shifted=1
+    fi
+    case $((elapsed % 6)) in
+      0) press Left ;;
+      2) press Right ;;
+      *) ;;
+    esac
+  done
+}
+
+fresh_game
+note "live race: korvo, level 3, 9 laps, ${race_seconds} s"
+race_pid=$(start_race $KEY_3) || race_pid=""
+if [[ -z "$race_pid" ]]; then
+  not_measured "korvo did not start" "${race_figures[@]}"
+  not_measured "no race ran before it" "${menu_figures[@]}"
+else
+  drive "$race_seconds" &
+  driver=$!
+  race_lines=$(measure "$race_pid" "$race_seconds" live_race)
+  wait "$driver"
+  if launcher_pid=$(leave_race); then
+    echo "$race_lines"
+    # The launcher back from a race goes straight to its menu; the
+    # announcement is its first prompt and each item, with its pauses.
+    announcement=$(calc "1 + 0.2 + 7 * 0.3 + $(sum_seconds pnoc sn1 sn2 sn3 sn4 sn5 sn6 sn7 \
+      zarin varnel korvo wexa borel ars eg) + 3")
+    note "menu: velo7 after its announcement (${announcement} s), ${menu_seconds} s"
+    sleep "$announcement"
+    measure "$launcher_pid" "$menu_seconds" live_menu ||
+      not_measured "the launcher ended" "${menu_figures[@]}"
+    kill "$launcher_pid" 2>/dev/null
+  else
+    not_measured "korvo never handed over to the launcher: the race did not run" \
+      "${race_figures[@]}"
+    not_measured "no launcher" "${menu_figures[@]}"
+  fi
+fi
+
+[[ -z "$analyser" ]] && exit 0
+# Key to output: korvo at level 1 (fewer sounds over the words looked for),
+# recorded, the lane key C pressed 25 times 1.2 to 2.2 s apart. The presses
+# come from one process that notes when each went down (press_keys.py);
+# xdotool takes tens of milliseconds to start, too long to time a key by.
+fresh_game
+mkdir -p "$scratch/recordings"
+note "key to output: korvo, level 1, recorded, C pressed 25 times"
+export VELO7_RECORD="$scratch/recordings"
+race_pid=$(start_race $KEY_1) || race_pid=""
+unset VELO7_RECORD
+if [[ -z "$race_pid" ]]; then
+  not_measured "korvo did not start" "${latency_figures[@]}"
+  exit 0
+fi
+python3 "$(dirname "$0")/press_keys.py" $KEY_C 25 1.2 2.2 "$scratch/presses"
+if ! launcher_pid=$(leave_race); then
+  not_measured "korvo never handed over to the launcher: the race did not run" \
+    "${latency_figures[@]}"
+  exit 0
+fi
+kill "$launcher_pid" 2>/dev/null
+recording=$(ls "$scratch"/recordings/korvo-*.wav 2>/dev/null | head -1)
+if [[ -z "$recording" ]]; then
+  not_measured "korvo left no recording" "${latency_figures[@]}"
+  exit 0
+fi
+"$analyser" "$scratch/game" "$recording" "$scratch/presses" ||
+  not_measured "the recording could not be read" "${latency_figures[@]}"
