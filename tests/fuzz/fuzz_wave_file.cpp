@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint64_t position = size > 8 ? data[8] * velo::kPositionOne / 7 : 0;
   const std::uint64_t step = (size > 9 ? data[9] + 1 : 1) * velo::kPositionOne / 37;
   std::vector<float> out(64 * 2);
-  velo::Resampler resampler;
+  // One resampler for every input, as a mixer keeps one: its filter tables
+  // are built once per band, not per file.
+  static velo::Resampler resampler;
   resampler.Render(*wave, true, position, step, 64, out.data());
   resampler.Render(*wave, false, position, step, 64, out.data());
   return 0;
