@@ -60,6 +60,16 @@ BenchFolder::BenchFolder() {
     prompt[i] = 0.4 * std::sin(kTwoPi * (220 * t + 3 * std::sin(kTwoPi * 5 * t)));
   }
   WriteMono16(path_ / "prompt.wav", 11025, prompt);
+
+  // At the output rate and loud from its very first frame, so the frame a
+  // click starts at is the first non-zero frame of the output, to the frame.
+  std::vector<double> click(1323);
+  for (std::size_t i = 0; i < click.size(); ++i) {
+    const double t = static_cast<double>(i) / 44100;
+    const double fade = 1.0 - static_cast<double>(i) / static_cast<double>(click.size());
+    click[i] = 0.8 * std::cos(kTwoPi * 1000 * t) * fade;
+  }
+  WriteMono16(path_ / "click.wav", 44100, click);
 }
 
 BenchFolder::~BenchFolder() {

@@ -10,6 +10,8 @@ namespace velo::bench {
 //   engine.wav  one second of a buzzing 110 Hz tone at 11025 Hz that loops
 //               without a seam, like a car's engine
 //   prompt.wav  1.5 s of a wavering tone at 11025 Hz, like a spoken prompt
+//   click.wav   30 ms of a loud 1 kHz tone at 44100 Hz, fading out, at full
+//               strength from its first frame
 class BenchFolder {
  public:
   BenchFolder();

@@ -5,18 +5,21 @@
 #  - korvo racing at level 3 for 60 s: CPU of the whole process, every
 #    thread included (the audio callback is part of the program);
 #  - the launcher waiting at its menu for 30 s after its announcement;
-#  - with --latency, a second race, recorded, with the lane key C pressed
-#    again and again: from each key to the first changed output frame.
+#  - with --latency, key to output, from each key to the first output frame
+#    it changes, read off recordings: first of the output path alone (a real
+#    window that clicks at every key, key_click), then of a second race with
+#    the lane key C pressed again and again, which also tells the wait for
+#    the race's tick apart from the rest.
 # Prints "name value unit" lines; a figure that cannot be measured is printed
 # as "name n/a unit why", never left out.
 #
-#   live_programs.sh <game folder> [--latency <analyser program>]
-#   VELO7_BENCH_KEEP=1  keep the scratch folder (the recording, the logs)
+#   live_programs.sh <game folder> [--latency <folder of the benchmark programs>]
+#   VELO7_BENCH_KEEP=1  keep the scratch folder (the recordings, the logs)
 set -uo pipefail
 
-game="${1:?usage: live_programs.sh <game folder> [--latency <analyser>]}"
-analyser=""
-[[ "${2:-}" == "--latency" ]] && analyser="${3:?--latency needs the analyser program}"
+game="${1:?usage: live_programs.sh <game folder> [--latency <benchmark programs>]}"
+bench_dir=""
+[[ "${2:-}" == "--latency" ]] && bench_dir="${3:?--latency needs the folder of the benchmark programs}"
 race_seconds="${VELO7_BENCH_RACE_SECONDS:-60}"
 menu_seconds="${VELO7_BENCH_MENU_SECONDS:-30}"
 token=qzvelrak
@@ -29,10 +32,14 @@ not_measured() {
 }
 race_figures=(live_race_cpu:%core live_race_cpu_main_thread:%core live_race_cpu_other_threads:%core)
 menu_figures=(live_menu_cpu:%core live_menu_cpu_main_thread:%core live_menu_cpu_other_threads:%core)
-latency_figures=(key_to_output_median:ms key_to_output_max:ms tick_wait_median:ms
-  after_tick_median:ms after_tick_max:ms keys_measured:keys keys_not_found:keys)
+click_figures=(key_to_output_median:ms key_to_output_p90:ms key_to_output_max:ms
+  key_to_start_median:ms start_to_output_median:ms start_to_output_max:ms
+  keys_measured:keys keys_not_found:keys keys_untimed:keys)
+latency_figures=(race_key_to_output_median:ms race_key_to_output_max:ms race_tick_wait_median:ms
+  race_after_tick_median:ms race_after_tick_max:ms race_keys_measured:keys
+  race_keys_not_found:keys race_keys_untimed:keys)
 all_figures=("${race_figures[@]}" "${menu_figures[@]}")
-[[ -n "$analyser" ]] && all_figures+=("${latency_figures[@]}")
+[[ -n "$bench_dir" ]] && all_figures+=("${click_figures[@]}" "${latency_figures[@]}")
 
 for tool in Xvfb openbox xdotool python3; do
   if ! command -v "$tool" >/dev/null; then
@@ -77,6 +84,46 @@ for _ in $(seq 100); do [[ -e "$scratch/wm-ready" ]] && break; sleep 0.05; done
 # X key codes of a standard PC keyboard; a lone digit given to xdotool would
 # be read as the name of a key, so the digits go by code.
 KEY_1=10 KEY_3=12 KEY_9=18 KEY_N=57 KEY_C=54
+
+# Key to output on the output path alone: key_click, a real window on this
+# display and the real sound control, clicks at every key while press_keys.py
+# presses C 40 times 0.3 to 0.7 s apart (a click lasts 30 ms), the output
+# recorded. Keys not answered are counted by the analyser, never waited for.
+measure_clicks() {
+  local clicks=40 ready="$scratch/click-ready" recordings="$scratch/click-recordings"
+  mkdir -p "$recordings"
+  note "key to output, the output path alone: key_click, $clicks keys"
+  VELO7_RECORD="$recordings" "$bench_dir/key_click" "$ready" "$clicks" \
+    2>"$scratch/key_click.log" &
+  local pid=$!
+  pids+=("$pid")
+  for _ in $(seq 200); do
+    [[ -e "$ready" ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [[ ! -e "$ready" ]]; then
+    not_measured "key_click did not start: $(tail -1 "$scratch/key_click.log")" \
+      "${click_figures[@]}"
+    return
+  fi
+  python3 "$(dirname "$0")/press_keys.py" $KEY_C "$clicks" 0.3 0.7 "$scratch/click-presses"
+  # Time for the last click to be played; then a program still waiting for
+  # keys that never came is ended, and its recording closed, by SIGTERM.
+  sleep 1
+  kill "$pid" 2>/dev/null
+  wait "$pid"
+  grep -h '^#' "$scratch/key_click.log" >&2
+  local recording
+  recording=$(ls "$recordings"/key_click-*.wav 2>/dev/null | head -1)
+  if [[ -z "$recording" ]]; then
+    not_measured "key_click left no recording" "${click_figures[@]}"
+    return
+  fi
+  "$bench_dir/click_latency" "$recording" "$scratch/click-presses" ||
+    not_measured "no click found in the recording" "${click_figures[@]}"
+}
+[[ -n "$bench_dir" ]] && measure_clicks
 
 # A fresh game folder: the speakers already checked, no records.
 fresh_game() {
@@ -243,14 +290,20 @@ else
   fi
 fi
 
-[[ -z "$analyser" ]] && exit 0
-# Key to output: korvo at level 1 (fewer sounds over the words looked for),
-# recorded, the lane key C pressed 25 times 1.2 to 2.2 s apart. The presses
-# come from one process that notes when each went down (press_keys.py);
-# xdotool takes tens of milliseconds to start, too long to time a key by.
+[[ -z "$bench_dir" ]] && exit 0
+# Key to output in a race: korvo at level 1 (no opponents' engines over the
+# words looked for), recorded, the lane key C pressed 20 times 0.8 to 1.4 s
+# apart (a lane word lasts about 0.6 s). No steering key may be pressed: the
+# race keeps one pending key, and a steering key would take C's place. So
+# the car, undriven, drifts in the turns, reaches the edge about 31 s into
+# the race and crashes at about 33 s; the presses end about 23 s in. During
+# a crash the race answers no keys, so keys pressed then would only count
+# as not found. The presses come from one process that notes when each went
+# down (press_keys.py); xdotool takes tens of milliseconds to start, too
+# long to time a key by.
 fresh_game
 mkdir -p "$scratch/recordings"
-note "key to output: korvo, level 1, recorded, C pressed 25 times"
+note "key to output: korvo, level 1, recorded, C pressed 20 times"
 export VELO7_RECORD="$scratch/recordings"
 race_pid=$(start_race $KEY_1) || race_pid=""
 unset VELO7_RECORD
@@ -258,7 +311,9 @@ if [[ -z "$race_pid" ]]; then
   not_measured "korvo did not start" "${latency_figures[@]}"
   exit 0
 fi
-python3 "$(dirname "$0")/press_keys.py" $KEY_C 25 1.2 2.2 "$scratch/presses"
+python3 "$(dirname "$0")/press_keys.py" $KEY_C 20 0.8 1.4 "$scratch/presses"
+# Leaving the race silences it: the last lane word must have been said whole.
+sleep 1.5
 if ! launcher_pid=$(leave_race); then
   not_measured "korvo never handed over to the launcher: the race did not run" \
     "${latency_figures[@]}"
@@ -270,5 +325,5 @@ if [[ -z "$recording" ]]; then
   not_measured "korvo left no recording" "${latency_figures[@]}"
   exit 0
 fi
-"$analyser" "$scratch/game" "$recording" "$scratch/presses" ||
-  not_measured "the recording could not be read" "${latency_figures[@]}"
+"$bench_dir/key_latency" "$scratch/game" "$recording" "$scratch/presses" ||
+  not_measured "no lane word found in the recording" "${latency_figures[@]}"
