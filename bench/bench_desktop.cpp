@@ -15,10 +15,22 @@ void BenchDesktop::Yield() {
   ::poll(nullptr, 0, 1);
 }
 
-// Nothing can come, so the whole wait is slept, as the live desktops sleep
-// it when no key comes (they wake at least every 50 ms to look for signals).
+namespace {
+int WaitMs(double longestSeconds) {
+  return static_cast<int>(std::clamp(std::ceil(longestSeconds * 1000.0), 1.0, 50.0));
+}
+}  // namespace
+
+// No key can come, so the whole wait is slept, as the live desktops sleep it
+// (they wake at least every 50 ms to look for signals).
 void BenchDesktop::WaitForInput(double longestSeconds) {
-  ::poll(nullptr, 0, static_cast<int>(std::clamp(std::ceil(longestSeconds * 1000.0), 1.0, 50.0)));
+  ::poll(nullptr, 0, WaitMs(longestSeconds));
+}
+
+void BenchDesktop::WaitForAudio(double longestSeconds) {
+  pollfd wake{wake_.Fd(), POLLIN, 0};
+  ::poll(&wake, 1, WaitMs(longestSeconds));
+  wake_.Drain();
 }
 
 double BenchDesktop::Timer() {

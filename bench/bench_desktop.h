@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/desktop.h"
+#include "desktop/wake_pipe.h"
 
 namespace velo::bench {
 
@@ -15,6 +16,8 @@ class BenchDesktop final : public Desktop {
   void SetKeyHandler(KeyHandler) override {}
   void Yield() override;
   void WaitForInput(double longestSeconds) override;
+  void WaitForAudio(double longestSeconds) override;
+  void Wake() override { wake_.Wake(); }
   double Timer() override;
   std::string TodayShortDate() override { return "12/13/2026"; }
   std::string CommandLine() override { return ""; }
@@ -23,6 +26,7 @@ class BenchDesktop final : public Desktop {
 
  private:
   std::filesystem::path folder_;
+  WakePipe wake_;
 };
 
 }  // namespace velo::bench

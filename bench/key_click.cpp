@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   int keys = 0;
   int played = 0;
   try {
-    auto sound = OpenDeviceSound(folder.Path(), "key_click");
+    auto sound = OpenDeviceSound(folder.Path(), "key_click", [&desktop] { desktop->Wake(); });
     Playback p{*desktop, *sound};
     desktop->ShowTitle("Velo 7 key click benchmark");
     // As the race does: the handler only notes the key; the loop acts on it

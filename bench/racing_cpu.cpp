@@ -15,7 +15,7 @@ int main() {
   using namespace velo;
   bench::BenchFolder folder;
   bench::BenchDesktop desktop(folder.Path());
-  auto sound = OpenDeviceSound(folder.Path(), "velo7bench");
+  auto sound = OpenDeviceSound(folder.Path(), "velo7bench", [&desktop] { desktop.Wake(); });
   Playback p{desktop, *sound};
   p.spacer = sound->LoadWave("spacer.wav");
 

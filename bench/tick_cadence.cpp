@@ -17,7 +17,7 @@ int main() {
   using namespace velo;
   bench::BenchFolder folder;
   bench::BenchDesktop desktop(folder.Path());
-  auto sound = OpenDeviceSound(folder.Path(), "velo7bench");
+  auto sound = OpenDeviceSound(folder.Path(), "velo7bench", [&desktop] { desktop.Wake(); });
   const char* driver = SDL_GetCurrentAudioDriver();
   std::fprintf(stderr, "# tick cadence through: %s\n", driver ? driver : "the silent output");
   Playback p{desktop, *sound};

@@ -14,8 +14,11 @@ int RunProgram(int argc, char** argv, const std::string& programName,
   auto desktop = OpenDesktop(argc, argv);
   if (!desktop) return 2;
   const auto folder = desktop->Folder();
-  const SoundFactory sound = [folder, programName] {
-    return OpenDeviceSound(folder, programName);
+  // Every sound control is gone before the desktop: `run` makes and destroys
+  // them, even when the program ends by unwinding out of it.
+  Desktop* const woken = desktop.get();
+  const SoundFactory sound = [folder, programName, woken] {
+    return OpenDeviceSound(folder, programName, [woken] { woken->Wake(); });
   };
   try {
     return run(*desktop, sound);

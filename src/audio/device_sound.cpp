@@ -37,7 +37,8 @@ class RunOutput final : public Mixer::Output {
 }  // namespace
 
 std::unique_ptr<SoundControl> OpenDeviceSound(const std::filesystem::path& folder,
-                                              const std::string& programName) {
+                                              const std::string& programName,
+                                              std::function<void()> onBlock) {
   auto mixer = std::make_unique<Mixer>(folder);
   std::unique_ptr<WaveRecorder> recorder;
   if (const char* where = std::getenv("VELO7_RECORD"); where != nullptr && *where != '\0') {
@@ -49,7 +50,12 @@ std::unique_ptr<SoundControl> OpenDeviceSound(const std::filesystem::path& folde
         [to = recorder.get()](const float* stereo, int frames) { to->Write(stereo, frames); });
   }
   SdlAudioOutput::BlockNote blockNote;
-  if (recorder) blockNote = [to = recorder.get()](std::uint64_t clock) { to->NoteBlock(clock); };
+  if (recorder || onBlock) {
+    blockNote = [to = recorder.get(), onBlock = std::move(onBlock)](std::uint64_t clock) {
+      if (to) to->NoteBlock(clock);
+      if (onBlock) onBlock();
+    };
+  }
   std::string why;
   auto device = SdlAudioOutput::Open(*mixer, programName, why, std::move(blockNote));
   if (!device) {

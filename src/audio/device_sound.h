@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,11 @@ namespace velo {
 // device, or through a silent output clocked by the wall clock when there is
 // no device. When the environment variable VELO7_RECORD names a folder, the
 // mixed output is also written there as a wave file, one per program run.
+// `onBlock` is called from the device's thread each time the device has
+// taken a block and the clock has moved (the desktop's Wake, so a program
+// sleeping until a sound's end looks at the clock again).
 std::unique_ptr<SoundControl> OpenDeviceSound(const std::filesystem::path& folder,
-                                              const std::string& programName);
+                                              const std::string& programName,
+                                              std::function<void()> onBlock = {});
 
 }  // namespace velo

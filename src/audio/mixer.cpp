@@ -294,6 +294,14 @@ bool Mixer::IsPlaying(BufferId id) {
   return voice && AudibleAt(*voice, clock);
 }
 
+double Mixer::SecondsLeft(BufferId id) {
+  std::lock_guard guard(lock_);
+  const std::uint64_t clock = SyncLocked();
+  const Voice* voice = Find(id);
+  if (!voice || voice->state != Voice::State::kOnce || voice->endFrame <= clock) return 0.0;
+  return static_cast<double>(voice->endFrame - clock) / kOutputRate;
+}
+
 void Mixer::SetVolume(BufferId id, std::int32_t volume) {
   std::lock_guard guard(lock_);
   SyncLocked();

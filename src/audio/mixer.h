@@ -87,6 +87,7 @@ class Mixer final : public SoundControl {
   void StopBuffer(BufferId id) override;
   void StopAll() override;
   bool IsPlaying(BufferId id) override;
+  double SecondsLeft(BufferId id) override;
   void SetVolume(BufferId id, std::int32_t volume) override;
   void SetFrequency(BufferId id, std::int32_t hertz) override;
   void SetPan(BufferId id, std::int32_t pan) override;

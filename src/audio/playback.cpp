@@ -16,12 +16,30 @@ std::string FileOf(const std::string& name) {
   return name + ".wav";
 }
 
+// A sound's end is found by looking every millisecond, so the next sound
+// can be joined to it (the join window is 3 ms). Until the end is near the
+// wait sleeps instead. A key ends the sleep, and so does the audio device
+// taking a block (the desktop's Wake), the one moment the sound control's
+// clock can leap ahead (by blocks, when a server takes several at once);
+// between blocks it runs smoothly, a little slower than the wall clock, so
+// waking a few milliseconds early covers a late timer.
+constexpr double kWakeBeforeEnd = 0.005;
+
+void WaitOnSound(Playback& p, BufferId id) {
+  const double left = p.sound.SecondsLeft(id);
+  if (left > kWakeBeforeEnd) {
+    p.desktop.WaitForAudio(left - kWakeBeforeEnd);
+  } else {
+    p.desktop.Yield();
+  }
+}
+
 void YieldWhilePlaying(Playback& p, BufferId id) {
-  while (p.sound.IsPlaying(id)) p.desktop.Yield();
+  while (p.sound.IsPlaying(id)) WaitOnSound(p, id);
 }
 
 void YieldUntilKeyOrEnd(Playback& p, BufferId id) {
-  while (p.lastKey.empty() && p.sound.IsPlaying(id)) p.desktop.Yield();
+  while (p.lastKey.empty() && p.sound.IsPlaying(id)) WaitOnSound(p, id);
   p.sound.StopBuffer(id);
 }
 

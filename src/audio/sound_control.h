@@ -27,6 +27,10 @@ class SoundControl {
   virtual void StopAll() = 0;
   // True from PlayOnce/PlayLooping until the sound has ended or been stopped.
   virtual bool IsPlaying(BufferId id) = 0;
+  // How long a sound played once has still to play, in seconds of the
+  // control's clock; 0 when it is not playing, loops, or the control cannot
+  // tell. Only a hint for waiting: IsPlaying stays the answer.
+  virtual double SecondsLeft(BufferId /*id*/) { return 0.0; }
   // 0 loudest, -9999 silent; a positive value counts as 0.
   virtual void SetVolume(BufferId id, std::int32_t volume) = 0;
   virtual void SetFrequency(BufferId id, std::int32_t hertz) = 0;

@@ -44,6 +44,7 @@ class TracedSoundControl final : public SoundControl {
   void StopBuffer(BufferId id) override;
   void StopAll() override;
   bool IsPlaying(BufferId id) override;
+  double SecondsLeft(BufferId id) override { return inner_->SecondsLeft(id); }
   void SetVolume(BufferId id, std::int32_t volume) override;
   void SetFrequency(BufferId id, std::int32_t hertz) override;
   void SetPan(BufferId id, std::int32_t pan) override;

@@ -39,6 +39,13 @@ class Desktop {
   // ending signal or a closed window ends the program as promptly as in
   // Yield. It may return early, so callers loop on their own condition.
   virtual void WaitForInput(double longestSeconds) = 0;
+  // WaitForInput for a wait on the end of a sound: Wake() ends it too.
+  virtual void WaitForAudio(double longestSeconds) = 0;
+  // Safe from any thread: ends a WaitForAudio in progress, or else the next
+  // one, as input would. The audio device calls it whenever it takes a
+  // block, because the sound control's clock may leap forward then, and a
+  // program sleeping until a sound's end must look again.
+  virtual void Wake() = 0;
 
   // Seconds since local midnight, with a fraction.
   virtual double Timer() = 0;

@@ -86,17 +86,28 @@ void SdlDesktop::Yield() {
   RunQueue(1);
 }
 
-void SdlDesktop::WaitForInput(double longestSeconds) {
+int SdlDesktop::WaitMs(double longestSeconds) {
   // A key held over from the program before is looked for every
   // millisecond until it is released (no event tells of that), so a wait
   // for input stays short meanwhile.
   const double ms = heldKeys_.WaitingForRelease() ? 1.0 : std::ceil(longestSeconds * 1000.0);
-  RunQueue(static_cast<int>(std::clamp(ms, 1.0, static_cast<double>(kQuietPumpMs))));
+  return static_cast<int>(std::clamp(ms, 1.0, static_cast<double>(kQuietPumpMs)));
 }
 
-void SdlDesktop::RunQueue(int longestWaitMs) {
+void SdlDesktop::WaitForInput(double longestSeconds) {
+  RunQueue(WaitMs(longestSeconds));
+}
+
+void SdlDesktop::WaitForAudio(double longestSeconds) {
+  // Only the wait on the X11 connection can also watch the wake pipe;
+  // SDL's own wait cannot, so without X11 the end of a sound is looked for
+  // every millisecond.
+  RunQueue(x11_.Active() ? WaitMs(longestSeconds) : 1, true);
+}
+
+void SdlDesktop::RunQueue(int longestWaitMs, bool endsOnWake) {
   if (ending_) throw ProgramEnd{0};
-  WaitForEvents(longestWaitMs);
+  WaitForEvents(longestWaitMs, endsOnWake);
   SDL_Event event;
   for (int handled = 0; handled < kMostEventsPerYield &&
                         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
@@ -113,13 +124,16 @@ void SdlDesktop::RunQueue(int longestWaitMs) {
   if (ending_) throw ProgramEnd{0};
 }
 
-void SdlDesktop::WaitForEvents(int longestWaitMs) {
+void SdlDesktop::WaitForEvents(int longestWaitMs, bool endsOnWake) {
   if (!x11_.Active()) {
     SDL_WaitEventTimeout(nullptr, longestWaitMs);
     return;
   }
   const bool queued = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
-  const bool input = queued || x11_.WaitForInput(longestWaitMs);
+  // Wakes that came while nobody waited on a sound stay in the pipe until
+  // the next such wait, which then looks at the clock once more than needed.
+  const bool input = queued || x11_.WaitForInput(longestWaitMs, endsOnWake ? wake_.Fd() : -1);
+  if (endsOnWake) wake_.Drain();
   const auto now = std::chrono::steady_clock::now();
   if (input || now - lastPump_ >= kQuietPumpInterval) {
     lastPump_ = now;

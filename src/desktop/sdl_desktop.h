@@ -10,6 +10,7 @@
 #include "desktop/held_key_filter.h"
 #include "desktop/live_desktop.h"
 #include "desktop/title_painter.h"
+#include "desktop/wake_pipe.h"
 #include "desktop/x11_link.h"
 
 namespace velo {
@@ -30,12 +31,15 @@ class SdlDesktop : public LiveDesktop {
   void SetKeyHandler(KeyHandler handler) override { keyHandler_ = std::move(handler); }
   void Yield() override;
   void WaitForInput(double longestSeconds) override;
+  void WaitForAudio(double longestSeconds) override;
+  void Wake() override { wake_.Wake(); }
 
  private:
   SdlDesktop(std::string commandLine, SDL_Window* window);
 
-  void RunQueue(int longestWaitMs);
-  void WaitForEvents(int longestWaitMs);
+  int WaitMs(double longestSeconds);
+  void RunQueue(int longestWaitMs, bool endsOnWake = false);
+  void WaitForEvents(int longestWaitMs, bool endsOnWake);
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void HandleKeyDown(const SDL_KeyboardEvent& event);
@@ -49,6 +53,7 @@ class SdlDesktop : public LiveDesktop {
   std::string titleLine_;
   KeyHandler keyHandler_;
   HeldKeyFilter heldKeys_;
+  WakePipe wake_;
   bool needsPaint_ = true;
   bool ending_ = false;
 };

@@ -31,7 +31,7 @@ void SimDesktop::Yield() {
   Advance(1);
 }
 
-void SimDesktop::WaitForInput(double longestSeconds) {
+void SimDesktop::Wait(double longestSeconds, bool endsOnWake) {
   auto steps = static_cast<std::uint64_t>(std::max(0.0, std::floor(longestSeconds / yieldStep_)));
   auto notPast = [&](std::uint64_t step) {
     steps = std::min(steps, step > yields_ ? step - yields_ : 0);
@@ -39,15 +39,19 @@ void SimDesktop::WaitForInput(double longestSeconds) {
   if (!timedKeys_.empty()) notPast(FirstStep([&](double t) { return t >= timedKeys_.front().at; }));
   notPast(FirstStep([&](double t) { return t > timeLimit_; }));
   steps = std::max<std::uint64_t>(steps, 1);
+  if (endsOnWake && woken_.exchange(false)) steps = 1;
   if (!onYield_) {
     Advance(steps);
     return;
   }
   // The hook stands for what goes on by itself meanwhile (a device pulling
   // blocks, a player listening), so it sees every step of the wait, and a
-  // key it presses ends the wait as any key does.
+  // key it presses or a wake ends the wait as any key does.
   const std::size_t keysBefore = delivered_.size();
-  for (std::uint64_t i = 0; i < steps && delivered_.size() == keysBefore; ++i) Advance(1);
+  for (std::uint64_t i = 0; i < steps && delivered_.size() == keysBefore; ++i) {
+    Advance(1);
+    if (endsOnWake && woken_.exchange(false)) break;
+  }
 }
 
 std::uint64_t SimDesktop::FirstStep(const std::function<bool(double)>& reached) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -65,7 +66,11 @@ class SimDesktop : public Desktop {
   // or the time limit runs out: the same steps Yield would have stopped at,
   // so a program sees the same times and keys either way, only sooner. With
   // a yield hook the steps are taken one by one, the hook run at each.
-  void WaitForInput(double longestSeconds) override;
+  void WaitForInput(double longestSeconds) override { Wait(longestSeconds, false); }
+  void WaitForAudio(double longestSeconds) override { Wait(longestSeconds, true); }
+  // From the yield hook (the simulated device), or from a real audio
+  // device's thread when a test plays through one.
+  void Wake() override { woken_ = true; }
   double Timer() override;
   std::string TodayShortDate() override { return date_; }
   std::string CommandLine() override { return commandLine_; }
@@ -84,6 +89,7 @@ class SimDesktop : public Desktop {
   };
 
   // Moves the clock `steps` yield steps on and runs what a yield runs.
+  void Wait(double longestSeconds, bool endsOnWake);
   void Advance(std::uint64_t steps);
   // The first step after the current one whose time has `reached` it.
   std::uint64_t FirstStep(const std::function<bool(double)>& reached) const;
@@ -99,6 +105,7 @@ class SimDesktop : public Desktop {
   bool timedOut_ = false;
   KeyHandler keyHandler_;
   std::function<void()> onYield_;
+  std::atomic<bool> woken_{false};
   std::function<bool(const std::string&)> startable_;
   std::vector<TimedKey> timedKeys_;  // kept sorted by time
   std::deque<SoundKey> soundScript_;

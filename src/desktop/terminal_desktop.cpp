@@ -57,20 +57,24 @@ void TerminalDesktop::Yield() {
   RunInput(1);
 }
 
-void TerminalDesktop::WaitForInput(double longestSeconds) {
+void TerminalDesktop::Wait(double longestSeconds, bool endsOnWake) {
   // Half an escape sequence waits for its lone-Escape deadline, which only
   // the clock can bring, so it is looked at every millisecond as in Yield.
   const double ms = decoder_.Pending() ? 1.0 : std::ceil(longestSeconds * 1000.0);
-  RunInput(static_cast<int>(std::clamp(ms, 1.0, static_cast<double>(kLongestWaitMs))));
+  RunInput(static_cast<int>(std::clamp(ms, 1.0, static_cast<double>(kLongestWaitMs))), endsOnWake);
 }
 
-void TerminalDesktop::RunInput(int longestWaitMs) {
+void TerminalDesktop::RunInput(int longestWaitMs, bool endsOnWake) {
   if (session_.EndSignalled()) ending_ = true;
   if (ending_) throw ProgramEnd{0};
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  const int ready = ::poll(&input, 1, longestWaitMs);
+  // Wakes that came while nobody waited on a sound stay in the pipe until
+  // the next such wait, which then looks at the clock once more than needed.
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {endsOnWake ? wake_.Fd() : -1, POLLIN, 0}};
+  const pollfd& input = fds[0];
+  ::poll(fds, 2, longestWaitMs);  // a negative fd is left out
   const auto now = std::chrono::steady_clock::now();
-  if (ready > 0) {
+  if (endsOnWake) wake_.Drain();
+  if (input.revents != 0) {
     if (input.revents & POLLIN) {
       ReadInput(now);
     } else {

@@ -9,6 +9,7 @@
 #include "desktop/live_desktop.h"
 #include "desktop/terminal_key_decoder.h"
 #include "desktop/terminal_session.h"
+#include "desktop/wake_pipe.h"
 
 namespace velo {
 
@@ -28,7 +29,9 @@ class TerminalDesktop : public LiveDesktop {
   void ShowTitle(const std::string& titleLine) override;
   void SetKeyHandler(KeyHandler handler) override { keyHandler_ = std::move(handler); }
   void Yield() override;
-  void WaitForInput(double longestSeconds) override;
+  void WaitForInput(double longestSeconds) override { Wait(longestSeconds, false); }
+  void WaitForAudio(double longestSeconds) override { Wait(longestSeconds, true); }
+  void Wake() override { wake_.Wake(); }
   // A program started beside this one would lose the terminal to the shell
   // the moment this one ends (a background job stops when it reads). So the
   // other program takes this one's place in the same process when this one
@@ -42,7 +45,8 @@ class TerminalDesktop : public LiveDesktop {
     std::string arguments;
   };
 
-  void RunInput(int longestWaitMs);
+  void Wait(double longestSeconds, bool endsOnWake);
+  void RunInput(int longestWaitMs, bool endsOnWake = false);
   void ReadInput(std::chrono::steady_clock::time_point now);
   void Deliver(const std::vector<TerminalInput>& inputs);
 
@@ -52,6 +56,7 @@ class TerminalDesktop : public LiveDesktop {
   KeyHandler keyHandler_;
   std::string titleLine_;
   std::optional<Successor> successor_;
+  WakePipe wake_;
   bool ending_ = false;
 };
 

@@ -98,15 +98,15 @@ X11Link::X11Link(SDL_Window* window) {
   }
 }
 
-bool X11Link::WaitForInput(int milliseconds) {
+bool X11Link::WaitForInput(int milliseconds, int alsoFd) {
   if (!display_) return false;
   auto* display = static_cast<Display*>(display_);
   // Events can already sit in Xlib's queue, read along with some reply; the
   // socket would not show them. Requests still buffered go out first, or
   // their replies and effects would wait for SDL's next look.
   if (XEventsQueued(display, QueuedAfterFlush) > 0) return true;
-  pollfd connection{ConnectionNumber(display), POLLIN, 0};
-  return ::poll(&connection, 1, milliseconds) > 0;
+  pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {alsoFd, POLLIN, 0}};
+  return ::poll(fds, 2, milliseconds) > 0 && fds[0].revents != 0;
 }
 
 std::optional<KeysDownReading> X11Link::ReadKeysDown() {
@@ -131,7 +131,7 @@ std::optional<KeysDownReading> X11Link::ReadKeysDown() {
 #else
 
 X11Link::X11Link(SDL_Window*) {}
-bool X11Link::WaitForInput(int) {
+bool X11Link::WaitForInput(int, int) {
   return false;
 }
 std::optional<KeysDownReading> X11Link::ReadKeysDown() {

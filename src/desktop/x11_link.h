@@ -30,9 +30,10 @@ class X11Link {
   explicit X11Link(SDL_Window* window);
 
   bool Active() const { return display_ != nullptr; }
-  // Waits at most `milliseconds` for input from the X server. True when
-  // input is there (already queued, or arrived); false after the wait.
-  bool WaitForInput(int milliseconds);
+  // Waits at most `milliseconds` for input from the X server, or until
+  // `alsoFd` (when not negative) becomes readable. True when input from the
+  // server is there (already queued, or arrived).
+  bool WaitForInput(int milliseconds, int alsoFd);
   std::optional<KeysDownReading> ReadKeysDown();
 
  private:

@@ -61,6 +61,7 @@ struct DeviceRig {
     desktop.OnYield([this, pattern, period] {
       while (pattern.at(requests_, period) <= desktop.Elapsed()) {
         clock.BlockRequested(Nanoseconds(pattern.at(requests_, period)), kBlock);
+        desktop.Wake();  // as the real device does: the clock may have leapt
         block_.resize(2 * kBlock);
         mixer.Mix(block_.data(), kBlock);
         heard.insert(heard.end(), block_.begin(), block_.end());

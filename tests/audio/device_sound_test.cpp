@@ -35,15 +35,18 @@ class ScopedEnvironment {
   const char* name_;
 };
 
-// A game folder and a recordings folder, and a desktop whose Yield waits a
-// millisecond of real time, as the live one does at most.
+// A game folder and a recordings folder, and a desktop whose waits last as
+// long in real time as they are long, as the live one's do: each millisecond
+// step waits until real time has caught up with it.
 struct LiveRig {
   testing::TempFolder folder;
   SimDesktop desktop{folder.Path()};
   ScopedEnvironment record{"VELO7_RECORD", (folder.Path() / "recordings").string()};
 
   LiveRig() {
-    desktop.OnYield([] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+    desktop.OnYield([this, start = std::chrono::steady_clock::now()] {
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(desktop.Elapsed()));
+    });
   }
   std::vector<std::filesystem::path> Recordings() const {
     std::vector<std::filesystem::path> files;
@@ -136,7 +139,7 @@ TEST_P(DeviceSoundTest, PauseUnitsChainExactlyInWhatIsPlayed) {
       << testing::WaveBytes(22050, 1, 16, click);
   constexpr int kUnits = 10;
   {
-    auto sound = OpenDeviceSound(rig.folder.Path(), "velo7test");
+    auto sound = OpenDeviceSound(rig.folder.Path(), "velo7test", [&rig] { rig.desktop.Wake(); });
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO) != 0, GetParam().deviceOpens);
     Playback p{rig.desktop, *sound};
     p.spacer = sound->LoadWave("spacer.wav");

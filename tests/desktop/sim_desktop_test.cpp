@@ -1,5 +1,7 @@
 #include "desktop/sim_desktop.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace velo {
@@ -89,6 +91,27 @@ TEST(SimDesktop, WaitForInputAdvancesAtMostTheWaitAndAtLeastOneStep) {
   EXPECT_DOUBLE_EQ(desktop.Elapsed(), 0.251);
   desktop.WaitForInput(0.0029);  // not a whole number of steps: what fits
   EXPECT_DOUBLE_EQ(desktop.Elapsed(), 0.253);
+}
+
+TEST(SimDesktop, AWakeEndsTheWaitOnAudioInProgressOrElseTheNextOne) {
+  SimDesktop desktop("/tmp");
+  // The hook stands for the audio device, waking the program at 30 ms.
+  desktop.OnYield([&] {
+    if (std::abs(desktop.Elapsed() - 0.030) < 1e-9) desktop.Wake();
+  });
+  desktop.WaitForAudio(0.5);
+  EXPECT_NEAR(desktop.Elapsed(), 0.030, 1e-9);
+  desktop.WaitForAudio(0.5);  // that wake is spent: this one runs its time
+  EXPECT_NEAR(desktop.Elapsed(), 0.530, 1e-9);
+
+  // A wait for input alone sleeps through a wake; the next wait on audio
+  // still sees it.
+  desktop.OnYield(nullptr);
+  desktop.Wake();
+  desktop.WaitForInput(0.5);
+  EXPECT_NEAR(desktop.Elapsed(), 1.030, 1e-9);
+  desktop.WaitForAudio(0.5);
+  EXPECT_NEAR(desktop.Elapsed(), 1.031, 1e-9);
 }
 
 }  // namespace
