@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "audio/wave_header.h"
+#include "sound/wave_file.h"
 
 namespace velo::bench {
 namespace {

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/wave_file.h"
 #include "bench_support.h"
 #include "recording_timeline.h"
+#include "sound/wave_file.h"
 
 namespace {
 

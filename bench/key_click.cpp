@@ -16,10 +16,10 @@
 #include <fstream>
 #include <string>
 
-#include "audio/device_sound.h"
 #include "audio/playback.h"
 #include "bench_support.h"
 #include "desktop/open_desktop.h"
+#include "sound/device_sound.h"
 
 namespace {
 

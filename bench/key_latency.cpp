@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/mixer.h"
-#include "audio/wave_file.h"
 #include "bench_support.h"
 #include "recording_timeline.h"
+#include "sound/mixer.h"
+#include "sound/wave_file.h"
 #include "word_fit.h"
 
 namespace {
@@ -47,8 +47,8 @@ constexpr double kWidestKeyWindow = 0.005;
 // The sound alone as the game plays it: started at frame 0 at the speech
 // rate, centred, full volume, mixed until its last frame.
 WordReference Render(const std::filesystem::path& folder, const std::string& name, int rate) {
-  Mixer mixer(folder);
-  mixer.SetClock([] { return std::uint64_t{0}; }, false);
+  // Nothing pulls but the loop below; the clock never runs ahead of the mix.
+  Mixer mixer(folder, Mixer::Stopped());
   const velo::BufferId id = mixer.LoadWave(name + ".wav");
   if (mixer.SampleCount(id) <= 0) return MakeWordReference(name, {});
   const std::int64_t frames = mixer.SampleCount(id) * Mixer::kOutputRate / rate + 64;

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "audio/mixer.h"
 #include "bench_support.h"
+#include "sound/mixer.h"
 
 int main() {
   using namespace velo;
   bench::BenchFolder folder;
-  Mixer mixer(folder.Path());
   // Nothing pulls but this loop; the clock never runs ahead of the mix.
-  mixer.SetClock([] { return std::uint64_t{0}; }, false);
+  Mixer mixer(folder.Path(), Mixer::Stopped());
 
   constexpr int kVoices = 16;
   constexpr int kBlock = 1024;

@@ -1,13 +1,13 @@
 // Memory while the same prompt is loaded again and again, as every spoken
 // word is: each load is a new buffer, the decoded sound is shared, so the
 // resident set should barely move.
-#include "audio/mixer.h"
 #include "bench_support.h"
+#include "sound/mixer.h"
 
 int main() {
   using namespace velo;
   bench::BenchFolder folder;
-  Mixer mixer(folder.Path());
+  Mixer mixer(folder.Path(), Mixer::Stopped());
   bench::PrintFigure("rss_after_0_loads", static_cast<double>(bench::ResidentKiB()), "KiB");
   auto say = [&mixer] {
     const BufferId id = mixer.LoadWave("prompt.wav");

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "audio/settings.h"
-#include "audio/sim_sound.h"
 #include "desktop/launch_token.h"
 #include "race/race_program.h"
 #include "race/records.h"
-#include "race/sim/scripted_driver.h"
-#include "race/sim/sound_pack.h"
 #include "race/tracks/tracks.h"
+#include "sim/scripted_driver.h"
+#include "sim/sim_sound.h"
+#include "sim/sound_pack.h"
 
 namespace {
 
@@ -78,9 +78,9 @@ int main() {
   double cpuTotal = 0.0;
   double simulatedTotal = 0.0;
   int failures = 0;
-  for (const velo::TrackDefinition* track : velo::AllTracks()) {
-    const Outcome o = SimulateRace(*track);
-    const std::string name = "race_sim_" + std::string(track->programName);
+  for (const velo::TrackDefinition& track : velo::Tracks()) {
+    const Outcome o = SimulateRace(track);
+    const std::string name = "race_sim_" + std::string(track.programName);
     if (!o.finished) {
       std::printf("%s_finished 0 bool\n", name.c_str());
       ++failures;

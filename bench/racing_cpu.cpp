@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "audio/device_sound.h"
 #include "audio/playback.h"
 #include "bench_desktop.h"
 #include "bench_support.h"
+#include "sound/device_sound.h"
 
 int main() {
   using namespace velo;

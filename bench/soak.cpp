@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "race/sim/sound_pack.h"
+#include "sim/sound_pack.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "audio/mixer.h"
 #include "bench_support.h"
+#include "sound/mixer.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   // Each run gets a fresh mixer, as each launcher start does, so every
   // load reads and decodes its file; the page cache is warm after the first.
   auto verifyAll = [&] {
-    Mixer mixer(argv[1]);
+    Mixer mixer(argv[1], Mixer::Stopped());
     bool ok = true;
     for (int stretch = 1; stretch <= 4; ++stretch) {
       ok = VerifySoundFiles(mixer, LauncherVerificationStretch(stretch)) && ok;

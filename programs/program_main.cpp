@@ -2,8 +2,8 @@
 
 #include <clocale>
 
-#include "audio/device_sound.h"
 #include "desktop/open_desktop.h"
+#include "sound/device_sound.h"
 
 namespace velo {
 
@@ -12,7 +12,7 @@ int RunProgram(int argc, char** argv, const std::string& programName,
   // Numbers in files are always written and read with a period.
   std::setlocale(LC_ALL, "C");
   auto desktop = OpenDesktop(argc, argv);
-  if (!desktop) return 2;
+  if (!desktop) return kExitNoDesktop;
   const auto folder = desktop->Folder();
   // Every sound control is gone before the desktop: `run` makes and destroys
   // them, even when the program ends by unwinding out of it.

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "audio/sound_control.h"
 #include "desktop/desktop.h"
+#include "sound/sound_control.h"
 
 namespace velo {
 

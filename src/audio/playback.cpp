@@ -1,5 +1,6 @@
 #include "audio/playback.h"
 
+#include "audio/sound_names.h"
 #include "desktop/clock.h"
 
 namespace velo {
@@ -12,8 +13,8 @@ constexpr std::int32_t kHardRight = 9999;
 // advances at most this far per call, so its yield hooks still run.
 constexpr double kLongestKeyWait = 1.0;
 
-std::string FileOf(const std::string& name) {
-  return name + ".wav";
+std::int32_t PanOf(Side side) {
+  return side == Side::kRight ? kHardRight : kHardLeft;
 }
 
 // A sound's end is found by looking every millisecond, so the next sound
@@ -64,50 +65,54 @@ void WaitForKey(Playback& p) {
   while (p.lastKey.empty()) p.desktop.WaitForInput(kLongestKeyWait);
 }
 
-BufferId PlaySound(Playback& p, const std::string& name) {
-  const BufferId id = p.sound.LoadWave(FileOf(name));
+BufferId PlaySound(Playback& p, std::string_view name) {
+  const BufferId id = p.sound.LoadWave(sound::WaveFile(name));
   p.sound.PlayOnce(id);
   return id;
 }
 
-BufferId Say(Playback& p, const std::string& name) {
-  const BufferId id = p.sound.LoadWave(FileOf(name));
+BufferId Say(Playback& p, std::string_view name) {
+  const BufferId id = p.sound.LoadWave(sound::WaveFile(name));
   p.sound.SetFrequency(id, SoundInt(p.speechRate));
   p.sound.PlayOnce(id);
   return id;
 }
 
-void PlayWait(Playback& p, const std::string& name) {
+void PlayWait(Playback& p, std::string_view name) {
   YieldWhilePlaying(p, PlaySound(p, name));
 }
 
-void SayWait(Playback& p, const std::string& name) {
+void SayWait(Playback& p, std::string_view name) {
   YieldWhilePlaying(p, Say(p, name));
 }
 
-void PlayUntilKey(Playback& p, const std::string& name) {
+void PlayUntilKey(Playback& p, std::string_view name) {
   p.lastKey.clear();
   YieldUntilKeyOrEnd(p, PlaySound(p, name));
 }
 
-void SayUntilKey(Playback& p, const std::string& name) {
+void SayUntilKey(Playback& p, std::string_view name) {
   p.lastKey.clear();
   YieldUntilKeyOrEnd(p, Say(p, name));
 }
 
-BufferId PlayPanned(Playback& p, const std::string& name, int side) {
-  const BufferId id = p.sound.LoadWave(FileOf(name));
-  if (p.speakerOrientation != 1) side = side == 1 ? 0 : 1;
-  p.sound.SetPan(id, side == 1 ? kHardRight : kHardLeft);
+BufferId PlayPanned(Playback& p, std::string_view name, Side side) {
+  const BufferId id = p.sound.LoadWave(sound::WaveFile(name));
+  if (p.speakerOrientation == SpeakerOrientation::kSwapped) {
+    side = side == Side::kRight ? Side::kLeft : Side::kRight;
+  }
+  p.sound.SetPan(id, PanOf(side));
   p.sound.PlayOnce(id);
   return id;
 }
 
-void PlayPannedUntilKey(Playback& p, const std::string& name, int side) {
+void PlayPannedUntilKey(Playback& p, std::string_view name, Side side) {
   p.lastKey.clear();
-  const BufferId id = p.sound.LoadWave(FileOf(name));
+  const BufferId id = p.sound.LoadWave(sound::WaveFile(name));
+  // Panned just after the start; it is heard on that side from its first
+  // mixed frame all the same.
   p.sound.PlayOnce(id);
-  p.sound.SetPan(id, side == 1 ? kHardLeft : kHardRight);
+  p.sound.SetPan(id, PanOf(side));
   YieldUntilKeyOrEnd(p, id);
 }
 

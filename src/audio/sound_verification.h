@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/sound_control.h"
+#include "sound/sound_control.h"
 
 namespace velo {
 

@@ -1,27 +1,35 @@
 #include "audio/speaker_check.h"
 
 #include "audio/settings.h"
+#include "audio/sound_names.h"
+#include "desktop/keys.h"
 
 namespace velo {
 
-int CheckSpeakers(Playback& p, const SpeakerCheckWaits& waits) {
+SpeakerOrientation CheckSpeakers(Playback& p, const SpeakerCheckWaits& waits) {
   const auto stored = ReadSettingFile(p.desktop.Folder(), kSpeakerFile);
-  if (stored && (*stored == 1.0 || *stored == 2.0)) return static_cast<int>(*stored);
+  if (stored == 1.0) return SpeakerOrientation::kAsExpected;
+  if (stored == 2.0) return SpeakerOrientation::kSwapped;
 
-  int orientation = 1;
+  SpeakerOrientation orientation = SpeakerOrientation::kAsExpected;
   for (;;) {
     waits.beforeAttempt();
-    // Orientation 1 is tested with the sound hard left, 2 hard right.
-    const int side = orientation == 1 ? 1 : 0;
-    PlayPannedUntilKey(p, "lor", side);
+    // Speakers as expected put a sound sent left on the player's left; the
+    // other way round, on the right.
+    const Side side = orientation == SpeakerOrientation::kAsExpected ? Side::kLeft : Side::kRight;
+    PlayPannedUntilKey(p, sound::kLeftSpeaker, side);
     waits.betweenPrompts();
     // Clears the key: an answer given before the question is not taken.
-    PlayPannedUntilKey(p, "yorn", side);
+    PlayPannedUntilKey(p, sound::kYesOrNo, side);
     WaitForKey(p);
-    if (p.lastKey == "89") break;
-    if (p.lastKey == "78") orientation = orientation == 1 ? 2 : 1;
+    if (IsKey(p.lastKey, vk::Letter('Y'))) break;
+    if (IsKey(p.lastKey, vk::Letter('N'))) {
+      orientation = orientation == SpeakerOrientation::kAsExpected
+                        ? SpeakerOrientation::kSwapped
+                        : SpeakerOrientation::kAsExpected;
+    }
   }
-  WriteSettingFile(p.desktop.Folder(), kSpeakerFile, orientation);
+  WriteSettingFile(p.desktop.Folder(), kSpeakerFile, static_cast<int>(orientation));
   return orientation;
 }
 

@@ -14,9 +14,9 @@ struct SpeakerCheckWaits {
 };
 
 // Takes the speaker orientation from the speaker file when it holds 1 or 2.
-// Otherwise asks the player, starting with orientation 1 (a test sound hard
-// left): Y accepts, N tries the other orientation, any other key asks again.
-// The accepted orientation is written to the file. Returns the orientation.
-int CheckSpeakers(Playback& p, const SpeakerCheckWaits& waits);
+// Otherwise asks the player, starting with the speakers as expected (a test
+// sound hard left): Y accepts, N tries the other orientation, any other key
+// asks again. The accepted orientation is written to the file.
+SpeakerOrientation CheckSpeakers(Playback& p, const SpeakerCheckWaits& waits);
 
 }  // namespace velo

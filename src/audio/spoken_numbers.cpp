@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+
+#include "audio/sound_names.h"
 
 namespace velo {
 
@@ -14,10 +17,9 @@ void SayNumber(Playback& p, double n) {
     d[i] = static_cast<int>(rest % 10);
     rest /= 10;
   }
-  const auto digit = [](int value) { return std::to_string(value); };
 
   // Each word or pause reports whether the number may go on: a key ends it.
-  const auto word = [&p](const std::string& name) {
+  const auto word = [&p](std::string_view name) {
     SayUntilKey(p, name);
     return p.lastKey.empty();
   };
@@ -30,41 +32,41 @@ void SayNumber(Playback& p, double n) {
   bool thousandsDue = false;
   if (d[7] != 0) {
     anySpoken = true;
-    if (!word("sn" + digit(d[7])) || !pause() || !word("million") || !pause()) return;
+    if (!word(sound::NumberWord(d[7])) || !pause() || !word(sound::kMillion) || !pause()) return;
   }
   if (d[6] != 0) {
     anySpoken = true;
     thousandsDue = true;
-    if (!word("sn" + digit(d[6])) || !pause() || !word("hundred") || !pause()) return;
+    if (!word(sound::NumberWord(d[6])) || !pause() || !word(sound::kHundred) || !pause()) return;
   }
   if (d[5] == 1) {
     anySpoken = true;
     thousandsDue = true;
-    if (!word("sn1" + digit(d[4]))) return;
+    if (!word(sound::NumberWord(10 + d[4]))) return;
   } else {
     if (d[5] != 0) {
       anySpoken = true;
       thousandsDue = true;
-      if (!word("sn" + digit(d[5]) + "0")) return;
+      if (!word(sound::NumberWord(10 * d[5]))) return;
     }
     if (d[4] != 0) {
       anySpoken = true;
       thousandsDue = true;
-      if (!word("sn" + digit(d[4]))) return;
+      if (!word(sound::NumberWord(d[4]))) return;
     }
   }
-  if (thousandsDue && (!pause() || !word("thousand") || !pause())) return;
+  if (thousandsDue && (!pause() || !word(sound::kThousand) || !pause())) return;
   if (d[3] != 0) {
     anySpoken = true;
-    if (!word("sn" + digit(d[3])) || !pause() || !word("hundred") || !pause()) return;
+    if (!word(sound::NumberWord(d[3])) || !pause() || !word(sound::kHundred) || !pause()) return;
   }
   if (d[2] == 1) {
-    if (word("sn1" + digit(d[1]))) pause();
+    if (word(sound::NumberWord(10 + d[1]))) pause();
     return;
   }
   if (d[2] != 0) {
     anySpoken = true;
-    if (!word("sn" + digit(d[2]) + "0")) return;
+    if (!word(sound::NumberWord(10 * d[2]))) return;
   }
   // A round number ends on its tens, hundreds or thousands: "zero" is heard
   // only for zero itself.
@@ -72,7 +74,7 @@ void SayNumber(Playback& p, double n) {
     pause();
     return;
   }
-  if (word("sn" + digit(d[1]))) pause();
+  if (word(sound::NumberWord(d[1]))) pause();
 }
 
 }  // namespace velo

@@ -1,17 +1,22 @@
 #include "desktop/clock.h"
 
+#include <cctype>
 #include <chrono>
 #include <clocale>
-#include <cctype>
 #include <vector>
 
 namespace velo {
 
+std::tm LocalTime(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  return local;
+}
+
 double SecondsSinceLocalMidnight() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&whole, &local);
+  const std::tm local = LocalTime(whole);
   const auto fraction = now - std::chrono::system_clock::from_time_t(whole);
   double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
                    std::chrono::duration<double>(fraction).count();
@@ -37,7 +42,8 @@ std::vector<int> DateNumbers(const std::string& text) {
   for (;;) {
     skipBlanks();
     const std::size_t start = at;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && at - start < 5) {
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) &&
+           at - start < 5) {
       ++at;
     }
     if (at == start || at - start > 4) return {};
@@ -62,9 +68,7 @@ std::string ShortDateFromLocale(const std::tm& today, const std::string& localeD
 }
 
 std::string TodayShortDateLocal() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTime(std::time(nullptr));
   // Only the date format of the user's locale is wanted; the rest of the
   // program keeps the "C" locale so numbers are always written with a period.
   locale_t userLocale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));

@@ -10,6 +10,9 @@ constexpr double kSecondsPerDay = 86400.0;
 // Wall-clock seconds since local midnight, with a fraction.
 double SecondsSinceLocalMidnight();
 
+// The local calendar time of `when`.
+std::tm LocalTime(std::time_t when);
+
 // Seconds from `start` to `now`, both timer readings (seconds since midnight).
 // A reading smaller than the start means midnight has passed in between, so
 // a wait or a race that spans midnight still measures its true length.

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+
+#include "desktop/exit_code.h"
 
 namespace velo {
 
@@ -14,7 +17,7 @@ using KeyHandler = std::function<void(const std::string& keyCode)>;
 // closed, SIGTERM, a simulation that has run its course). It unwinds to main(),
 // so destructors close the audio device and files cleanly.
 struct ProgramEnd {
-  int exitCode = 0;
+  int exitCode = kExitOk;
 };
 
 // Everything a program needs from the platform besides sound. Game logic
@@ -61,6 +64,22 @@ class Desktop {
   // Starts another program of the game from the game's own folder, maximised
   // with the focus. Returns false when it could not be started.
   virtual bool StartProgram(const std::string& programName, const std::string& arguments) = 0;
+};
+
+// Gives the desktop's keys to `handler` for as long as it lives. A handler
+// writes into the state of the frame that set it, so it is taken off the
+// desktop however that frame is left (ProgramEnd unwinds through it).
+class KeyHandlerScope {
+ public:
+  KeyHandlerScope(Desktop& desktop, KeyHandler handler) : desktop_(desktop) {
+    desktop_.SetKeyHandler(std::move(handler));
+  }
+  ~KeyHandlerScope() { desktop_.SetKeyHandler({}); }
+  KeyHandlerScope(const KeyHandlerScope&) = delete;
+  KeyHandlerScope& operator=(const KeyHandlerScope&) = delete;
+
+ private:
+  Desktop& desktop_;
 };
 
 }  // namespace velo

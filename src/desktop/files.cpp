@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "desktop/process.h"
+
 namespace velo {
 namespace {
 
@@ -99,15 +101,14 @@ void RemoveAbandonedTemporaries(const std::filesystem::path& folder, const std::
 }  // namespace
 
 std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& folder,
-                                                           const std::string& name) {
+                                                          const std::string& name) {
   std::error_code error;
   const auto exact = folder / name;
   if (std::filesystem::is_regular_file(exact, error)) return exact;
   std::filesystem::directory_iterator it(folder, error);
   if (error) return std::nullopt;
   for (const auto& entry : it) {
-    if (SameIgnoringCase(entry.path().filename().string(), name) &&
-        entry.is_regular_file(error)) {
+    if (SameIgnoringCase(entry.path().filename().string(), name) && entry.is_regular_file(error)) {
       return entry.path();
     }
   }
@@ -135,7 +136,7 @@ bool ReplaceTextFile(const std::filesystem::path& folder, const std::string& nam
   static std::atomic<unsigned> counter{0};
   RemoveAbandonedTemporaries(folder, name);
   const auto target = FindFileIgnoringCase(folder, name).value_or(folder / name);
-  const auto temporary = folder / (TemporaryPrefix(name) + std::to_string(::getpid()) + "-" +
+  const auto temporary = folder / (TemporaryPrefix(name) + std::to_string(ProcessId()) + "-" +
                                    std::to_string(counter.fetch_add(1)));
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;

@@ -52,6 +52,10 @@ std::filesystem::path ExecutableFolder() {
 #endif
 }
 
+int ProcessId() {
+  return static_cast<int>(::getpid());
+}
+
 bool SpawnProgram(const std::filesystem::path& folder, const std::string& programName,
                   const std::string& arguments) {
   const std::string path = (folder / programName).string();

@@ -9,6 +9,9 @@ namespace velo {
 // there, so one program finds the others without a PATH search.
 std::filesystem::path ExecutableFolder();
 
+// This process's id.
+int ProcessId();
+
 // Starts `folder`/`programName` with `arguments` split at blanks, without a
 // shell and without a PATH search. It inherits the working directory and the
 // environment, and is not waited for. Returns false when it could not start

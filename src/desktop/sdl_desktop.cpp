@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "desktop/virtual_key.h"
+#include "desktop/pc_keyboard.h"
 #include "desktop/x11_link.h"
 
 namespace velo {

@@ -18,7 +18,6 @@ class TitlePainter {
   TitlePainter& operator=(const TitlePainter&) = delete;
 
   void Paint(SDL_Window* window, const std::string& titleLine);
-  bool HasFont() const { return font_ != nullptr; }
 
  private:
   void FitFontSize(const std::string& text, int width, int height);

@@ -1,7 +1,8 @@
 #include "launcher/goodbye.h"
 
+#include "audio/sound_names.h"
 #include "desktop/chance.h"
-#include "launcher/title_sound.h"
+#include "launcher/launcher.h"
 
 namespace velo {
 
@@ -10,13 +11,13 @@ void SayGoodbye(Playback& p) {
   WaitSeconds(p, 0.2);
   PlayUntilKey(p, DrawTitleSound(chance));
   WaitSeconds(p, 0.3);
-  SayUntilKey(p, "thankyou");
+  SayUntilKey(p, sound::kThankYou);
   WaitSeconds(p, 0.2);
-  SayUntilKey(p, "velo7");
+  SayUntilKey(p, sound::kGameName);
   WaitSeconds(p, 0.2);
-  SayUntilKey(p, "xtv");
+  SayUntilKey(p, sound::kGameMaker);
   WaitSeconds(p, 0.3);
-  SayUntilKey(p, "expro");
+  SayUntilKey(p, sound::kGoodbye);
 }
 
 }  // namespace velo

@@ -1,32 +1,36 @@
 #include "launcher/main_menu.h"
 
-#include <array>
-#include <charconv>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "audio/sound_names.h"
+#include "desktop/keys.h"
 #include "desktop/launch_token.h"
 #include "launcher/goodbye.h"
-#include "launcher/speech_rate_menu.h"
+#include "launcher/speech_rate.h"
+#include "race/tracks/tracks.h"
 
 namespace velo {
 namespace {
 
 struct MenuItem {
-  const char* digitSound;
-  const char* itemSound;
-  // The race program of a track item; the track's name sound is its name.
-  const char* program;
+  std::string itemSound;
+  // The race program of a track item; empty for the other items.
+  std::string_view program;
 };
 
-constexpr std::array<MenuItem, 7> kMenuItems = {{{"sn1", "zarin", "zarin"},
-                                                 {"sn2", "varnel", "varnel"},
-                                                 {"sn3", "korvo", "korvo"},
-                                                 {"sn4", "wexa", "wexa"},
-                                                 {"sn5", "borel", "borel"},
-                                                 {"sn6", "ars", nullptr},
-                                                 {"sn7", "eg", nullptr}}};
-constexpr int kSpeechRateItem = 6;
-constexpr int kGoodbyeItem = 7;
+// The tracks in their order, then the speech rate and goodbye; the item at
+// index i is chosen with the digit i + 1, which is spoken before it.
+std::vector<MenuItem> MenuItems() {
+  std::vector<MenuItem> items;
+  for (const TrackDefinition& track : Tracks()) {
+    items.push_back({std::string(track.nameSound), track.programName});
+  }
+  items.push_back({std::string(sound::kAdjustSpeechRate), {}});
+  items.push_back({std::string(sound::kExitGame), {}});
+  return items;
+}
 
 bool KeyPending(const Playback& p) {
   return !p.lastKey.empty();
@@ -35,17 +39,17 @@ bool KeyPending(const Playback& p) {
 // Returns as soon as a key is pending after a prompt or a pause. The pause
 // before the last item sound is not looked at: that sound clears the key as
 // it starts, so a key pressed in that pause is lost.
-void Announce(Playback& p) {
-  SayUntilKey(p, "pnoc");
+void Announce(Playback& p, const std::vector<MenuItem>& items) {
+  SayUntilKey(p, sound::kMenu);
   if (KeyPending(p)) return;
-  for (std::size_t i = 0; i < kMenuItems.size(); ++i) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
     WaitSeconds(p, 0.2);
     if (KeyPending(p)) return;
-    SayUntilKey(p, kMenuItems[i].digitSound);
+    SayUntilKey(p, sound::NumberWord(static_cast<int>(i) + 1));
     if (KeyPending(p)) return;
     WaitSeconds(p, 0.1);
-    if (i + 1 < kMenuItems.size() && KeyPending(p)) return;
-    SayUntilKey(p, kMenuItems[i].itemSound);
+    if (i + 1 < items.size() && KeyPending(p)) return;
+    SayUntilKey(p, items[i].itemSound);
     if (KeyPending(p)) return;
   }
 }
@@ -54,38 +58,39 @@ void Announce(Playback& p) {
 // 103) lie 48 further up and are brought down by a second subtraction.
 // Anything outside 1 to 7 chooses nothing.
 int MenuChoiceOf(const std::string& key) {
-  int code = 0;
-  std::from_chars(key.data(), key.data() + key.size(), code);
-  int menuChoice = code - 48;
-  if (menuChoice > 7) menuChoice -= 48;
+  int menuChoice = DigitAnswer(key);
+  if (menuChoice > 7) menuChoice -= vk::KeypadDigit(0) - vk::Digit(0);
   return menuChoice;
 }
 
 }  // namespace
 
 int MainMenu(Playback& p, std::ostream& errors) {
+  const std::vector<MenuItem> items = MenuItems();
+  const int speechRateItem = static_cast<int>(items.size()) - 1;
+  const int goodbyeItem = static_cast<int>(items.size());
   for (;;) {
     // A key pressed in this opening pause is dropped: it cannot answer a
     // prompt of this pass, none has been heard yet.
     WaitSeconds(p, 0.2);
     p.lastKey.clear();
-    Announce(p);
+    Announce(p, items);
     // After the last item the menu waits as long as the player needs.
     WaitForKey(p);
 
     const int menuChoice = MenuChoiceOf(p.lastKey);
-    if (menuChoice < 1 || menuChoice > 7) continue;
-    if (menuChoice == kSpeechRateItem) {
+    if (menuChoice < 1 || menuChoice > goodbyeItem) continue;
+    if (menuChoice == speechRateItem) {
       AdjustSpeechRate(p);
       continue;
     }
-    if (menuChoice == kGoodbyeItem) {
+    if (menuChoice == goodbyeItem) {
       SayGoodbye(p);
-      return 0;
+      return kExitOk;
     }
-    const char* program = kMenuItems[static_cast<std::size_t>(menuChoice - 1)].program;
-    if (p.desktop.StartProgram(program, std::string(kLaunchToken))) return 0;
-    errors << "velo7: the race program " << program << " could not be started\n";
+    const std::string program(items[static_cast<std::size_t>(menuChoice - 1)].program);
+    if (p.desktop.StartProgram(program, std::string(kLaunchToken))) return kExitOk;
+    errors << kLauncherProgram << ": the race program " << program << " could not be started\n";
   }
 }
 

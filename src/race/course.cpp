@@ -1,5 +1,6 @@
 #include "race/course.h"
 
+#include "audio/sound_names.h"
 #include "race/crash.h"
 #include "race/drive_step.h"
 #include "race/race_end.h"
@@ -35,7 +36,7 @@ bool SegmentDone(const Segment& segment, double distance) {
 }
 
 void EndSegment(RaceForm& f, const Segment& segment, bool endturn, int next) {
-  if (endturn) PlaySound(f.playback, "endturn");
+  if (endturn) PlaySound(f.playback, sound::kTurnEnd);
   f.state.segmentDistance = 0.0;
   if (segment.holdOnEnd) f.state.speedCallHold = *segment.holdOnEnd;
   f.state.currentSegment = next;

@@ -1,40 +1,42 @@
 #include "race/crash.h"
 
+#include "audio/sound_names.h"
+
 namespace velo {
 
 void CrashSequence(RaceForm& form) {
   Playback& p = form.playback;
   RaceState& s = form.state;
-  PlaySound(p, "ahhh");
+  PlaySound(p, sound::kCrashCry);
   Pause(p, 4);
   p.sound.StopAll();
-  PlayWait(p, "crash");
+  PlayWait(p, sound::kCrash);
   Pause(p, 4);
-  PlayWait(p, "explode");
+  PlayWait(p, sound::kExplode);
   Pause(p, 4);
-  PlayWait(p, "land");
+  PlayWait(p, sound::kLand);
   Pause(p, 2);
-  PlayWait(p, "doh");
+  PlayWait(p, sound::kDoh);
   Pause(p, 6);
 
   s.speed = 0.0;
-  s.engineFrequency = 11000.0;
+  s.engineFrequency = kIdleEngineFrequency;
   // After a crash in high gear two up-shifts are free, in low gear one.
-  s.upshiftCount = s.gear == 2 ? -1 : 0;
+  s.upshiftCount = s.gear == Gear::kHigh ? -1 : 0;
   form.keys.upshiftPending = false;
-  p.sound.SetFrequency(form.kept.careng, 11000);
-  // The car restarts on the edge (14 and 46, not 15 and 45), with the edge
-  // sound: two presses of a steering key bring it back.
-  if (s.lanePosition < 16.0) {
-    s.lanePosition = 14.0;
-  } else if (s.lanePosition > 44.0) {
-    s.lanePosition = 46.0;
+  p.sound.SetFrequency(form.kept.careng, SoundInt(kIdleEngineFrequency));
+  // The car restarts just beyond the edge it was nearest (within one unit
+  // of it), with the edge sound: two presses of a steering key bring it back.
+  if (s.lanePosition < kLeftEdge + 1.0) {
+    s.lanePosition = kLeftEdge - 1.0;
+  } else if (s.lanePosition > kRightEdge - 1.0) {
+    s.lanePosition = kRightEdge + 1.0;
   }
   p.sound.PlayLooping(form.kept.careng);
   s.crashPending = false;
   for (OpponentCar& car : s.cars) {
-    car.carState = 1;
-    car.laneSide = 0;
+    car.carState = OpponentCar::State::kArm;
+    car.laneSide = OpponentCar::Lane::kNone;
   }
 }
 

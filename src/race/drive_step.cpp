@@ -4,29 +4,28 @@
 #include <cmath>
 #include <string>
 
+#include "audio/sound_names.h"
+#include "desktop/keys.h"
 #include "race/crash.h"
-#include "race/key_handler.h"
 #include "race/opponents.h"
 
 namespace velo {
 namespace {
 
-constexpr double kIdleFrequency = 11000.0;
 // A car in low gear above this skids and loses a twentieth of its speed a tick.
 constexpr double kOverRevSpeed = 100.7;
 constexpr double kOverRevFrequencyCap = 90000.0;
 // Nothing accelerates the car at or above this speed.
 constexpr double kTopSpeed = 202.0;
-constexpr double kLeftEdge = 15.0;
-constexpr double kRightEdge = 45.0;
-constexpr double kMiddle = 30.0;
+// The speed call-outs are the number words of their speeds.
+constexpr int kMilestoneStep = 25;
 
 double Milestone(int i) {
-  return 25.0 * (i + 1);
+  return kMilestoneStep * (i + 1);
 }
 
 std::string SpeedWord(int i) {
-  return "sn" + std::to_string(25 * (i + 1));
+  return sound::NumberWord(kMilestoneStep * (i + 1));
 }
 
 void RearmSpeedCallouts(RaceState& s) {
@@ -48,9 +47,9 @@ void SpeedCallouts(RaceForm& f) {
 
 void OverRev(RaceForm& f) {
   RaceState& s = f.state;
-  Say(f.playback, "skid");
+  Say(f.playback, sound::kSkid);
   s.speed -= s.speed / 20.0;
-  s.engineFrequency = std::min(kIdleFrequency + 590.0 * s.speed, kOverRevFrequencyCap);
+  s.engineFrequency = std::min(EngineFrequency(s.speed, Gear::kLow), kOverRevFrequencyCap);
   f.playback.sound.SetFrequency(f.kept.careng, SoundInt(s.engineFrequency));
 }
 
@@ -72,10 +71,9 @@ void Accelerate(RaceForm& f) {
       return;
     }
   }
-  if (s.gear == 1) {
+  if (s.gear == Gear::kLow) {
     if (s.speed > 100.0) return;  // low gear pulls no further
     s.speed += 0.87;
-    s.engineFrequency = kIdleFrequency + 590.0 * s.speed;
   } else {
     if (keys.upshiftPending) {
       keys.upshiftPending = false;
@@ -84,8 +82,8 @@ void Accelerate(RaceForm& f) {
     }
     s.speed += s.highGearAcceleration;
     if (s.speed > 200.0) s.upshiftCount = 0;
-    s.engineFrequency = kIdleFrequency + 295.0 * s.speed;
   }
+  UpdateEngineFrequency(s);
   SpeedCallouts(f);
 }
 
@@ -107,12 +105,13 @@ void TrackEdges(RaceForm& f) {
   s.accelerationBlocked = true;
   // At the edge the sound stands far to the edge's side; it moves towards the
   // middle as the car goes further out and is in the middle where it crashes.
-  double offset = s.lanePosition < kMiddle ? -s.lanePosition : 60.0 - s.lanePosition;
-  if (f.playback.speakerOrientation != 1) offset = -offset;
+  double offset =
+      s.lanePosition < kMiddle ? kCrashLeft - s.lanePosition : kCrashRight - s.lanePosition;
+  if (f.playback.speakerOrientation == SpeakerOrientation::kSwapped) offset = -offset;
   if (!sound.IsPlaying(f.kept.orn)) sound.PlayLooping(f.kept.orn);
   sound.SetPan(f.kept.orn, SoundInt(600.0 * offset));
   sound.SetFrequency(f.kept.orn, SoundInt(1000.0 + 50.0 * s.speed));
-  if (s.lanePosition <= 0.0 || s.lanePosition >= 60.0) s.crashPending = true;
+  if (s.lanePosition <= kCrashLeft || s.lanePosition >= kCrashRight) s.crashPending = true;
 }
 
 void Steering(RaceForm& f) {
@@ -156,8 +155,10 @@ void Opponents(RaceForm& f) {
 // right one. Lane 10 is spoken as ten, not by its last digit: "zero" must mean
 // the left edge only.
 std::string LaneWord(double lanePosition) {
-  const double lane = std::clamp((lanePosition - 15.0) / 3.0, 0.0, 10.0);
-  return "sn" + std::to_string(static_cast<int>(lane));
+  constexpr double kLanes = 10.0;
+  const double laneWidth = (kRightEdge - kLeftEdge) / kLanes;
+  const double lane = std::clamp((lanePosition - kLeftEdge) / laneWidth, 0.0, kLanes);
+  return sound::NumberWord(static_cast<int>(lane));
 }
 
 // Returns false on Escape.
@@ -165,14 +166,15 @@ bool ReportKeys(RaceForm& f) {
   RaceState& s = f.state;
   Playback& p = f.playback;
   if (p.lastKey.empty()) return true;
-  if (p.lastKey == kKeyC) {
+  const auto key = KeyCode(p.lastKey);
+  if (key == vk::Letter('C')) {
     Say(p, LaneWord(s.lanePosition));
-  } else if (p.lastKey == kKeyS) {
-    const double n = std::trunc(s.speed / 25.0);
-    if (n >= 1.0 && n <= 8.0) Say(p, SpeedWord(static_cast<int>(n) - 1));
-  } else if (p.lastKey == kKeyL) {
-    Say(p, "sn" + std::to_string(s.lapNumber % 10));
-  } else if (p.lastKey == kKeyEscape) {
+  } else if (key == vk::Letter('S')) {
+    const double n = std::trunc(s.speed / kMilestoneStep);
+    if (n >= 1.0 && n <= kSpeedMilestones) Say(p, SpeedWord(static_cast<int>(n) - 1));
+  } else if (key == vk::Letter('L')) {
+    Say(p, sound::NumberWord(s.lapNumber % 10));
+  } else if (key == vk::kEscape) {
     return false;
   }
   p.lastKey.clear();
@@ -181,14 +183,36 @@ bool ReportKeys(RaceForm& f) {
 
 }  // namespace
 
+void RaceKeyDown(RaceForm& form, const std::string& key) {
+  form.playback.lastKey = key;
+  RaceKeys& keys = form.keys;
+  Gear& gear = form.state.gear;
+  const Gear gearBefore = gear;
+  const auto code = KeyCode(key);
+  if (code == vk::kSpace) {
+    keys.brakePressed = true;
+  } else if (code == vk::kLeft) {
+    keys.steerLeftPressed = true;
+  } else if (code == vk::kUp) {
+    gear = Gear::kHigh;
+  } else if (code == vk::kRight) {
+    keys.steerRightPressed = true;
+  } else if (code == vk::kDown) {
+    gear = Gear::kLow;
+  }
+  // Only the driving step in high gear clears it, so an up-shift undone by
+  // the down arrow before then stays pending (and counts towards a spin-out).
+  if (gearBefore == Gear::kLow && gear == Gear::kHigh) keys.upshiftPending = true;
+}
+
 void UpdateEngineFrequency(RaceState& state) {
-  state.engineFrequency = kIdleFrequency + (state.gear == 1 ? 590.0 : 295.0) * state.speed;
+  state.engineFrequency = EngineFrequency(state.speed, state.gear);
 }
 
 DriveOutcome DriveStep(RaceForm& form) {
   RaceState& s = form.state;
   RearmSpeedCallouts(s);
-  if (s.gear == 1 && s.speed > kOverRevSpeed) {
+  if (s.gear == Gear::kLow && s.speed > kOverRevSpeed) {
     // The over-revving engine gets no brake, no acceleration and no jitter.
     OverRev(form);
   } else {

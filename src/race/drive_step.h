@@ -1,8 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "race/race_form.h"
 
 namespace velo {
+
+// The race program's key-down handler, for every key, in the race or not:
+// records the key in lastKey and sets the driving flags and the gear.
+void RaceKeyDown(RaceForm& form, const std::string& key);
 
 enum class DriveOutcome { kGoOn, kAbandoned };
 
@@ -12,8 +18,8 @@ enum class DriveOutcome { kGoOn, kAbandoned };
 // the race is then over and nothing more of the step has run.
 DriveOutcome DriveStep(RaceForm& form);
 
-// engineFrequency from the speed: 590 Hz per unit in gear 1, 295 in gear 2.
-// The engine hears of it at the next engine step, not here.
+// engineFrequency from the speed in the current gear. The engine hears of
+// it at the next engine step, not here.
 void UpdateEngineFrequency(RaceState& state);
 
 }  // namespace velo

@@ -7,6 +7,9 @@
 namespace velo {
 namespace {
 
+using State = OpponentCar::State;
+using Lane = OpponentCar::Lane;
+
 struct CarTraits {
   int speedBase;  // the car's speed is this plus 0..4, drawn every step
   double startFrequency;
@@ -27,16 +30,18 @@ void Arm(RaceForm& f, OpponentCar& car, const OpponentCar& other) {
   const int seconds = f.chance.Whole(delay.span, delay.base);
   car.fadeVolume = 0.0;
   car.dueTime = RaceClock(f) + seconds;
-  car.laneSide = f.chance.Whole(2, 1);
+  car.laneSide = f.chance.Whole(2, 1) == 1 ? Lane::kLeft : Lane::kRight;
   // Never in the lane the other car already holds.
-  if (other.laneSide == 1) {
-    car.laneSide = 2;
-  } else if (other.laneSide == 2) {
-    car.laneSide = 1;
+  if (other.laneSide == Lane::kLeft) {
+    car.laneSide = Lane::kRight;
+  } else if (other.laneSide == Lane::kRight) {
+    car.laneSide = Lane::kLeft;
   }
-  car.lateralPosition = car.laneSide == 1 ? 22.5 : 37.5;
+  // The middle of its half of the road, between an edge and the middle.
+  car.lateralPosition =
+      car.laneSide == Lane::kLeft ? (kLeftEdge + kMiddle) / 2 : (kMiddle + kRightEdge) / 2;
   car.distanceAhead = kFarthest;
-  car.carState = 2;
+  car.carState = State::kWait;
 }
 
 void Drive(RaceForm& f, OpponentCar& car, int which) {
@@ -56,10 +61,10 @@ void Drive(RaceForm& f, OpponentCar& car, int which) {
   sound.SetVolume(engine, SoundInt(-5.0 * car.distanceAhead));
   sound.SetFrequency(engine, SoundInt(kTraits[which].baseFrequency + f.chance.Whole(500, -250)));
   if (car.distanceAhead < 0.0) {
-    car.carState = 5;
+    car.carState = State::kFade;
   } else if (car.distanceAhead <= 7.0 && std::abs(s.lanePosition - car.lateralPosition) < 5.0) {
     s.crashPending = true;
-    car.carState = 1;
+    car.carState = State::kArm;
   }
 }
 
@@ -76,33 +81,31 @@ void StepOpponent(RaceForm& form, int which) {
   SoundControl& sound = form.playback.sound;
   const BufferId engine = EngineOf(form, which);
   switch (car.carState) {
-    case 1:
+    case State::kArm:
       Arm(form, car, other);
       break;
-    case 2:
-      if (RaceClock(form) > car.dueTime) car.carState = 3;
+    case State::kWait:
+      if (RaceClock(form) > car.dueTime) car.carState = State::kStart;
       break;
-    case 3:
+    case State::kStart:
       sound.SetVolume(engine, kSilent);
       sound.PlayLooping(engine);
       sound.SetFrequency(engine, SoundInt(kTraits[which].startFrequency));
-      car.carState = 4;
+      car.carState = State::kDrive;
       break;
-    case 4:
+    case State::kDrive:
       Drive(form, car, which);
       break;
-    case 5:
+    case State::kFade:
       car.fadeVolume -= 250.0;
       sound.SetVolume(engine, SoundInt(car.fadeVolume));
-      if (car.fadeVolume <= -2000.0) car.carState = 6;
+      if (car.fadeVolume <= -2000.0) car.carState = State::kDone;
       break;
-    case 6:
+    case State::kDone:
       sound.StopBuffer(engine);
-      car.carState = 1;
-      car.laneSide = 0;
+      car.carState = State::kArm;
+      car.laneSide = Lane::kNone;
       ++form.state.carsPassed;
-      break;
-    default:
       break;
   }
 }

@@ -3,38 +3,40 @@
 #include <cmath>
 #include <cstdio>
 
+#include "audio/sound_names.h"
 #include "desktop/clock.h"
-#include "race/key_handler.h"
+#include "desktop/keys.h"
+#include "race/race_start.h"
 #include "race/records.h"
-#include "race/sound_check.h"
 #include "race/spoken_result.h"
 
 namespace velo {
 namespace {
 
-constexpr double kWindDownFloor = 11000.0;
+// The engine winds down in these steps a pause unit to its idle.
 constexpr double kWindDownStep = 747.0;
 
 void WindDown(RaceForm& f) {
-  for (double hertz = f.state.engineFrequency; hertz >= kWindDownFloor; hertz -= kWindDownStep) {
+  for (double hertz = f.state.engineFrequency; hertz >= kIdleEngineFrequency;
+       hertz -= kWindDownStep) {
     f.playback.sound.SetFrequency(f.kept.careng, SoundInt(hertz));
     Pause(f.playback, 1);
   }
 }
 
 bool IsYesOrNo(const std::string& key) {
-  return key == kKeyY || key == kKeyN;
+  return IsKey(key, vk::Letter('Y')) || IsKey(key, vk::Letter('N'));
 }
 
 AfterRace Answer(const std::string& key) {
-  return key == kKeyY ? AfterRace::kRaceAgain : AfterRace::kToLauncher;
+  return IsKey(key, vk::Letter('Y')) ? AfterRace::kRaceAgain : AfterRace::kToLauncher;
 }
 
 }  // namespace
 
 bool LapEnd(RaceForm& form) {
   RaceState& s = form.state;
-  PlaySound(form.playback, "endturn");
+  PlaySound(form.playback, sound::kTurnEnd);
   if (s.lapNumber == s.lapsToRace) return true;
   ++s.lapNumber;
   s.segmentDistance = 0.0;
@@ -63,10 +65,10 @@ AfterRace AbandonedRace(RaceForm& form) {
   }
   for (;;) {
     Pause(p, 6);
-    SayUntilKey(p, "plag");
+    SayUntilKey(p, sound::kRaceAgain);
     if (p.lastKey.empty()) {
       Pause(p, 1);
-      SayUntilKey(p, "yorn");
+      SayUntilKey(p, sound::kYesOrNo);
       WaitForKey(p);
     }
     if (IsYesOrNo(p.lastKey)) return Answer(p.lastKey);
@@ -80,7 +82,7 @@ AfterRace FinishedRace(RaceForm& form) {
 
   const int fanfare = form.chance.Whole(2, 1);
   p.sound.StopAll();
-  PlaySound(p, fanfare == 1 ? "fin1" : "fin2");
+  PlaySound(p, fanfare == 1 ? sound::kFanfare1 : sound::kFanfare2);
   p.sound.PlayLooping(form.kept.careng);
   WindDown(form);
   p.sound.StopAll();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "audio/sound_control.h"
 #include "desktop/desktop.h"
 #include "race/track.h"
+#include "sound/sound_control.h"
 
 namespace velo {
 

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "audio/settings.h"
+#include "audio/sound_names.h"
+#include "audio/sound_verification.h"
 #include "audio/speaker_check.h"
-#include "race/key_handler.h"
-#include "race/sound_check.h"
+#include "desktop/keys.h"
 
 namespace velo {
 namespace {
@@ -16,15 +17,15 @@ int AskDifficulty(RaceForm& f) {
   Playback& p = f.playback;
   for (;;) {
     Pause(p, 1);
-    SayUntilKey(p, "wtt");
+    SayUntilKey(p, sound::kWelcome);
     Pause(p, 2);
-    SayUntilKey(p, std::string(f.track.nameSound));
+    SayUntilKey(p, f.track.nameSound);
     Pause(p, 4);
     // A key that cut the welcome or the name short is not the answer.
     p.lastKey.clear();
-    SayUntilKey(p, "edl");
+    SayUntilKey(p, sound::kChooseLevel);
     WaitForKey(p);
-    const int level = KeyNumber(p.lastKey);
+    const int level = DigitAnswer(p.lastKey);
     if (level >= 1 && level <= 3) return level;
   }
 }
@@ -34,9 +35,9 @@ int AskLaps(RaceForm& f) {
   for (;;) {
     Pause(p, 4);
     p.lastKey.clear();
-    SayUntilKey(p, "ptnoltr");
+    SayUntilKey(p, sound::kChooseLaps);
     WaitForKey(p);
-    const int laps = KeyNumber(p.lastKey);
+    const int laps = DigitAnswer(p.lastKey);
     if (laps >= 1 && laps <= 9) return laps;
   }
 }
@@ -45,27 +46,27 @@ int AskLaps(RaceForm& f) {
 
 void LoadKeptSounds(RaceForm& form) {
   SoundControl& sound = form.playback.sound;
-  form.kept.orn = sound.LoadWave("orn.wav");
-  form.kept.car2eng = sound.LoadWave("car2eng.wav");
-  form.kept.car3eng = sound.LoadWave("car3eng.wav");
-  form.playback.spacer = sound.LoadWave("spacer.wav");
+  form.kept.orn = sound.LoadWave(sound::WaveFile(sound::kEdge));
+  form.kept.car2eng = sound.LoadWave(sound::WaveFile(sound::kCar2Engine));
+  form.kept.car3eng = sound.LoadWave(sound::WaveFile(sound::kCar3Engine));
+  form.playback.spacer = sound.LoadWave(sound::WaveFile(sound::kSpacer));
 }
 
 void StartEngine(RaceForm& form) {
   SoundControl& sound = form.playback.sound;
-  form.kept.careng = sound.LoadWave("careng.wav");
-  form.kept.skid = sound.LoadWave("skid.wav");
-  sound.SetFrequency(form.kept.careng, 11000);
+  form.kept.careng = sound.LoadWave(sound::WaveFile(sound::kEngine));
+  form.kept.skid = sound.LoadWave(sound::WaveFile(sound::kSkid));
+  sound.SetFrequency(form.kept.careng, SoundInt(kIdleEngineFrequency));
   sound.PlayLooping(form.kept.careng);
 }
 
 void PlaceCarAtStart(RaceState& s) {
   s.speed = 0.0;
   s.segmentDistance = 0.0;
-  s.lanePosition = 30.0;
-  s.gear = 1;
+  s.lanePosition = kMiddle;
+  s.gear = Gear::kLow;
   s.lapNumber = 1;
-  for (OpponentCar& car : s.cars) car.laneSide = 0;
+  for (OpponentCar& car : s.cars) car.laneSide = OpponentCar::Lane::kNone;
 }
 
 bool RaceStartUp(RaceForm& form) {
@@ -81,8 +82,8 @@ bool RaceStartUp(RaceForm& form) {
   s.difficulty = AskDifficulty(form);
   s.lapsToRace = AskLaps(form);
 
-  s.engineFrequency = 11000.0;
-  for (OpponentCar& car : s.cars) car.carState = 1;
+  s.engineFrequency = kIdleEngineFrequency;
+  for (OpponentCar& car : s.cars) car.carState = OpponentCar::State::kArm;
   s.speedCallHold = 0;
   StartEngine(form);
   form.chance.Seed(p.desktop.Timer());
@@ -95,6 +96,21 @@ bool RaceStartUp(RaceForm& form) {
   }
   s.raceStartTime = p.desktop.Timer();
   return true;
+}
+
+bool VerifyRaceSounds(RaceForm& form) {
+  const KeptBuffers& k = form.kept;
+  return VerifySoundFiles(
+      form.playback.sound,
+      RaceVerificationList({form.playback.spacer, k.careng, k.car2eng, k.car3eng, k.orn, k.skid}));
+}
+
+void SoundFailureEnding(RaceForm& form) {
+  Playback& p = form.playback;
+  p.sound.StopAll();
+  PlayWait(p, sound::kSoundFilesDamaged);
+  WaitSeconds(p, 2.0);
+  PlayWait(p, sound::kGoodbye);
 }
 
 }  // namespace velo

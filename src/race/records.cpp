@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/settings.h"
+#include "desktop/clock.h"
 #include "desktop/files.h"
 
 namespace velo {
@@ -20,13 +21,6 @@ std::vector<std::string_view> Lines(std::string_view text) {
     text.remove_prefix(end + 1);
   }
   return lines;
-}
-
-std::tm LocalToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
 }
 
 }  // namespace
@@ -102,7 +96,8 @@ RecordsTable ReadRecords(const std::filesystem::path& folder, const std::string&
     }
     // Keep what the damaged file holds; if it cannot be moved aside, leave it
     // in place rather than write over it.
-    if (!KeepDamagedRecords(folder, found->filename().string(), LocalToday())) return {};
+    if (!KeepDamagedRecords(folder, found->filename().string(), LocalTime(std::time(nullptr))))
+      return {};
   }
   RecordsTable empty;
   WriteRecords(folder, fileName, empty);

@@ -1,19 +1,19 @@
 #include "race/spoken_result.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
-#include "race/date_speaking.h"
-#include "race/result_voice.h"
+#include "audio/sound_names.h"
 
 namespace velo {
 namespace {
 
-std::string LapWord(int laps) {
-  return laps == 1 ? "lap" : "laps";
+std::string_view LapWord(int laps) {
+  return laps == 1 ? sound::kLap : sound::kLaps;
 }
-std::string MinuteWord(double minutes) {
-  return minutes == 1.0 ? "min" : "mins";
+std::string_view MinuteWord(double minutes) {
+  return minutes == 1.0 ? sound::kMinute : sound::kMinutes;
 }
 
 // "point" and the digits of the milliseconds up to the last one that is not
@@ -21,12 +21,12 @@ std::string MinuteWord(double minutes) {
 bool SayFraction(ResultVoice& v, int millis) {
   const int digits[3] = {millis / 100, millis / 10 % 10, millis % 10};
   const int spoken = digits[2] != 0 ? 3 : digits[1] != 0 ? 2 : digits[0] != 0 ? 1 : 0;
-  if (spoken == 0) return v.Word("secs");
-  if (!v.Word("point") || !v.Wait(1)) return false;
+  if (spoken == 0) return v.Word(sound::kSeconds);
+  if (!v.Word(sound::kPoint) || !v.Wait(1)) return false;
   for (int i = 0; i < spoken; ++i) {
     if (!v.Number(digits[i])) return false;
   }
-  return v.Word("secs");
+  return v.Word(sound::kSeconds);
 }
 
 bool SayTime(ResultVoice& v, double seconds) {
@@ -36,28 +36,52 @@ bool SayTime(ResultVoice& v, double seconds) {
 }
 
 bool SayLapsAndLevel(ResultVoice& v, const RaceState& s) {
-  return v.Number(s.lapNumber) && v.Word(LapWord(s.lapNumber)) && v.Word("sdl") &&
+  return v.Number(s.lapNumber) && v.Word(LapWord(s.lapNumber)) && v.Word(sound::kAtLevel) &&
          v.Number(s.difficulty);
 }
 
 bool SayRaceTime(ResultVoice& v, const RaceState& s, double raceTime) {
-  return v.Word("ytf") && SayLapsAndLevel(v, s) && v.Word("sis") && v.Wait(4) &&
+  return v.Word(sound::kYourTimeFor) && SayLapsAndLevel(v, s) && v.Word(sound::kIs) && v.Wait(4) &&
          SayTime(v, raceTime);
 }
 
 bool SayRecord(ResultVoice& v, const RaceState& s, const RaceResult& r) {
   if (!v.Wait(4)) return false;
-  if (r.isNewRecord && !(v.Word("nr") && v.Wait(5) && v.Fanfare("fin1") && v.Wait(5))) {
+  if (r.isNewRecord &&
+      !(v.Word(sound::kNewRecord) && v.Wait(5) && v.Fanfare(sound::kFanfare1) && v.Wait(5))) {
     return false;
   }
-  if (s.difficulty != 1 && !(v.Word("passed") && v.Wait(2) && v.Number(s.carsPassed) && v.Wait(2) &&
-                             v.Word("cars") && v.Wait(6))) {
+  if (s.difficulty != 1 && !(v.Word(sound::kYouPassed) && v.Wait(2) && v.Number(s.carsPassed) &&
+                             v.Wait(2) && v.Word(sound::kCars) && v.Wait(6))) {
     return false;
   }
   // With a new record it is the old one that is announced, with its date.
-  return v.Word(r.isNewRecord ? "or" : "tr") && SayLapsAndLevel(v, s) &&
-         v.Word(r.isNewRecord ? "was" : "sis") && v.Wait(4) && SayTime(v, r.storedRecord.time) &&
-         v.Wait(2) && v.Word("od") && SayDate(v, r.storedRecord.date) && v.Wait(4);
+  return v.Word(r.isNewRecord ? sound::kOldRecordFor : sound::kTrackRecordFor) &&
+         SayLapsAndLevel(v, s) && v.Word(r.isNewRecord ? sound::kWas : sound::kIs) && v.Wait(4) &&
+         SayTime(v, r.storedRecord.time) && v.Wait(2) && v.Word(sound::kSetOn) &&
+         SayDate(v, r.storedRecord.date) && v.Wait(4);
+}
+
+// Position of the first "/" from `from` on, else of the first "-"; npos when
+// there is neither.
+std::size_t SeparatorAfter(const std::string& date, std::size_t from) {
+  const std::size_t slash = date.find('/', from);
+  return slash != std::string::npos ? slash : date.find('-', from);
+}
+
+std::string After(const std::string& date, std::size_t separator) {
+  return separator == std::string::npos ? date : date.substr(separator + 1);
+}
+
+// The leading whole number of a text after any blanks; 0 when there is none.
+double LeadingNumber(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  double number = 0.0;
+  for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+    number = number * 10.0 + (text[at] - '0');
+  }
+  return number;
 }
 
 }  // namespace
@@ -90,14 +114,29 @@ bool SpeakResult(RaceForm& form, const RaceResult& result) {
 
 std::string AskPlayAgain(Playback& p) {
   Pause(p, 4);
-  SayUntilKey(p, "plag");
+  SayUntilKey(p, sound::kRaceAgain);
   if (p.lastKey.empty()) Pause(p, 1);
   // A key during the question or the pause after it answers at once.
   if (p.lastKey.empty()) {
-    SayUntilKey(p, "yorn");
+    SayUntilKey(p, sound::kYesOrNo);
     WaitForKey(p);
   }
   return p.lastKey;
+}
+
+bool SayDate(ResultVoice& voice, const std::string& date) {
+  if (!voice.Number(LeadingNumber(date)) || !voice.Wait(1)) return false;
+  const std::size_t first = SeparatorAfter(date, 0);
+  // The second number is read from the two characters after the separator
+  // only (from the start of the text when there is none).
+  if (!voice.Number(LeadingNumber(After(date, first).substr(0, 2))) || !voice.Wait(1)) {
+    return false;
+  }
+  const std::size_t second =
+      first == std::string::npos ? std::string::npos : SeparatorAfter(date, first + 1);
+  double year = LeadingNumber(After(date, second));
+  if (year < 2000) year += 2000;
+  return voice.Number(year);
 }
 
 }  // namespace velo

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/playback.h"
+
 namespace velo {
 
 enum class SegmentKind { kStraight, kTurn };
@@ -15,17 +17,13 @@ enum class SpeedChange { kNone, kGain, kDecay };
 // How a segment goes on after a crash in it.
 enum class Resumption { kContinue, kEnd, kEndAndGoTo };
 
-// Side of a turn warning before the speaker orientation is applied.
-inline constexpr int kLeft = 0;
-inline constexpr int kRight = 1;
-
 // A turn warning, sounded once per lap in the segment just before the turn,
 // on the side the turn bends towards.
 struct TurnWarning {
   int flag = 0;  // 1..8, in lap order
   std::string_view sound;
-  int side = kLeft;
-  int point = 0;  // sounds once segmentDistance is past this
+  Side side = Side::kLeft;  // before the speaker orientation is applied
+  int point = 0;            // sounds once segmentDistance is past this
 };
 
 struct Segment {

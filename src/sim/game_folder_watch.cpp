@@ -57,7 +57,7 @@ std::vector<std::string> GameFolderWatch::AfterRaces(
 
 std::vector<std::string> GameFolderWatch::Strays() const {
   std::set<std::string> ours = {kSpeechRateFile, kSpeakerFile};
-  for (const TrackDefinition* track : AllTracks()) ours.emplace(track->recordsFile);
+  for (const TrackDefinition& track : Tracks()) ours.emplace(track.recordsFile);
   std::vector<std::string> wrong;
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
     const auto file = entry.path().filename();

@@ -1,6 +1,7 @@
 #include "sim/game_programs.h"
 
-#include "launcher/run_launcher.h"
+#include "desktop/launch_token.h"
+#include "launcher/launcher.h"
 #include "race/race_program.h"
 #include "race/tracks/tracks.h"
 
@@ -8,12 +9,12 @@ namespace velo::sim {
 
 std::map<std::string, ProgramMain> GamePrograms() {
   std::map<std::string, ProgramMain> all;
-  all["velo7"] = [](Desktop& desktop, const SoundFactory& sound) {
+  all[std::string(kLauncherProgram)] = [](Desktop& desktop, const SoundFactory& sound) {
     return RunLauncher(desktop, sound);
   };
-  for (const TrackDefinition* track : AllTracks()) {
-    all[std::string(track->programName)] = [track](Desktop& desktop, const SoundFactory& sound) {
-      return RunRaceProgram(desktop, *track, sound);
+  for (const TrackDefinition& track : Tracks()) {
+    all[std::string(track.programName)] = [&track](Desktop& desktop, const SoundFactory& sound) {
+      return RunRaceProgram(desktop, track, sound);
     };
   }
   return all;

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "audio/sound_control.h"
 #include "desktop/desktop.h"
+#include "sound/sound_control.h"
 
 namespace velo::sim {
 

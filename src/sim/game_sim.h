@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/sim_sound.h"
-#include "desktop/sim_desktop.h"
+#include "desktop/launch_token.h"
+#include "sim/sim_desktop.h"
+#include "sim/sim_sound.h"
 
 namespace velo::sim {
 
@@ -51,7 +52,7 @@ class Player {
 
 struct GameSimOptions {
   std::filesystem::path folder;
-  std::string firstProgram = "velo7";
+  std::string firstProgram{kLauncherProgram};
   std::string firstCommandLine;
   // The timer when the first program starts; the next ones go on from there.
   double startTime = 12 * 3600.0;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/sound_names.h"
+
 namespace velo::sim {
 namespace {
 
@@ -19,8 +21,9 @@ bool EndsASpinOut(const std::vector<SoundCall>& calls, std::size_t cry) {
   std::vector<std::int64_t> pans;
   for (std::size_t i = cry; i-- > 0 && pans.size() < kSweep;) {
     const SoundCall& call = calls[i];
-    if (call.sound == "ahhh" || (call.op == "PlayOnce" && call.sound == "spacer")) continue;
-    if (call.op != "SetPan" || call.sound != "orn") return false;
+    if (call.sound == sound::kCrashCry || (call.op == "PlayOnce" && call.sound == sound::kSpacer))
+      continue;
+    if (call.op != "SetPan" || call.sound != sound::kEdge) return false;
     pans.push_back(call.value);
   }
   if (pans.size() < kSweep || pans.front() != 0 || std::llabs(pans.back()) != 5000) return false;
@@ -49,20 +52,20 @@ RaceTally TallyRaces(const std::vector<SoundCall>& calls) {
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const SoundCall& call = calls[i];
     if (!IsStart(call)) continue;
-    const std::string& sound = call.sound;
-    if (sound == "ptnoltr") {
+    const std::string& name = call.sound;
+    if (name == sound::kChooseLaps) {
       lapsAsked = true;
-    } else if (sound == "careng" && lapsAsked) {
+    } else if (name == sound::kEngine && lapsAsked) {
       lapsAsked = false;
       racing = true;
       fanfare = false;
       ++tally.started;
-    } else if (racing && (sound == "fin1" || sound == "fin2")) {
+    } else if (racing && (name == sound::kFanfare1 || name == sound::kFanfare2)) {
       fanfare = true;
-    } else if (racing && sound == "plag") {
+    } else if (racing && name == sound::kRaceAgain) {
       racing = false;
       ++(fanfare ? tally.finished : tally.abandoned);
-    } else if (racing && sound == "ahhh") {
+    } else if (racing && name == sound::kCrashCry) {
       ++(EndsASpinOut(calls, i) ? tally.spinOuts : tally.crashes);
     }
   }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "audio/traced_sound_control.h"
+#include "sim/traced_sound_control.h"
 
 namespace velo::sim {
 

@@ -5,9 +5,10 @@
 
 #include "audio/playback.h"
 #include "audio/settings.h"
+#include "audio/sound_names.h"
 #include "desktop/files.h"
+#include "desktop/keys.h"
 #include "desktop/launch_token.h"
-#include "race/key_handler.h"
 #include "race/tracks/tracks.h"
 #include "sim/game_folder_watch.h"
 
@@ -20,24 +21,17 @@ constexpr double kLauncherTimeLimit = 600.0;
 constexpr double kTimeLimitPerRace = 3600.0;
 constexpr double kSpeechRateStep = 500.0;
 
-const TrackDefinition* TrackOf(const std::string& program) {
-  for (const TrackDefinition* track : AllTracks()) {
-    if (track->programName == program) return track;
-  }
-  return nullptr;
-}
-
-// The menu's digit for a track: its place in the menu, from the top row or
-// from the keypad, 48 codes further up.
+// The menu's digit for a track: its place in the track table, from the
+// top row or from the keypad.
 std::string MenuKey(const std::string& program, bool keypad) {
-  static constexpr const char* kMenuOrder[] = {"zarin", "varnel", "korvo", "wexa", "borel"};
+  const auto tracks = Tracks();
   int item = 1;
-  while (item <= 5 && program != kMenuOrder[item - 1]) ++item;
-  return std::to_string(48 + item + (keypad ? 48 : 0));
+  while (item <= static_cast<int>(tracks.size()) && tracks[item - 1].programName != program) ++item;
+  return KeyText(keypad ? vk::KeypadDigit(item) : vk::Digit(item));
 }
 
 std::string Digit(int n) {
-  return std::to_string(48 + n);
+  return KeyText(vk::Digit(n));
 }
 
 class SoakPlayer final : public Player {
@@ -47,7 +41,7 @@ class SoakPlayer final : public Player {
 
   void BeforeRun(ProgramSession& session) override {
     if (options_.onProgramStart) options_.onProgramStart();
-    if (session.programName == "velo7") {
+    if (session.programName == kLauncherProgram) {
       ScriptLauncher(session);
     } else {
       ScriptRaces(session);
@@ -67,14 +61,14 @@ class SoakPlayer final : public Player {
     if (run.timedOut) Fault(where + "still running at its time limit");
     if (!run.failure.empty()) Fault(where + "failed: " + run.failure);
     if (run.exitCode != 0) Fault(where + "exit code " + std::to_string(run.exitCode));
-    if (session.programName == "velo7") {
+    if (session.programName == kLauncherProgram) {
       CheckLauncher(where, run);
     } else {
       CheckRaces(where, session, run);
       driver_.reset();
     }
     for (const auto& stray : folderWatch_.Strays()) Fault(where + stray);
-    launcherRuns_ += session.programName == "velo7";
+    launcherRuns_ += session.programName == kLauncherProgram;
   }
 
   bool AllRaced() const { return next_ == plan_.size(); }
@@ -92,25 +86,27 @@ class SoakPlayer final : public Player {
       Fault("launcher run " + std::to_string(launcherRuns_ + 1) + ": command line \"" +
             session.commandLine + "\"");
     }
-    if (!FilePresent(folder_, kSpeakerFile)) desktop.PressOnSound("yorn", kKeyY);
+    if (!FilePresent(folder_, kSpeakerFile))
+      desktop.PressOnSound(sound::kYesOrNo, KeyText(vk::Letter('Y')));
     if (AllRaced()) {
-      desktop.PressOnSound("pnoc", Digit(7), 0.1);
+      desktop.PressOnSound(sound::kMenu, Digit(7), 0.1);
       return;
     }
     const PlannedRace& race = plan_[next_];
     if (race.speechRateSteps != 0) {
-      desktop.PressOnSound("pnoc", Digit(6), 0.1);
+      desktop.PressOnSound(sound::kMenu, Digit(6), 0.1);
       for (int i = 0; i < std::abs(race.speechRateSteps); ++i) {
-        desktop.PressOnSound("speech", race.speechRateSteps > 0 ? "70" : "83", 0.1);
+        desktop.PressOnSound(sound::kSpeechRateKeys,
+                             KeyText(vk::Letter(race.speechRateSteps > 0 ? 'F' : 'S')), 0.1);
       }
-      desktop.PressOnSound("speech", "75", 0.1);
+      desktop.PressOnSound(sound::kSpeechRateKeys, KeyText(vk::Letter('K')), 0.1);
       speechRate_ += kSpeechRateStep * race.speechRateSteps;
     }
     const std::string key = MenuKey(race.program, race.keypad);
     if (race.afterWholeMenu) {
-      desktop.PressOnSound("eg", key, 3.0);
+      desktop.PressOnSound(sound::kExitGame, key, 3.0);
     } else {
-      desktop.PressOnSound("pnoc", key, 0.1);
+      desktop.PressOnSound(sound::kMenu, key, 0.1);
     }
   }
 
@@ -147,19 +143,19 @@ class SoakPlayer final : public Player {
     for (std::size_t i = next_; i < plan_.size(); ++i) {
       const PlannedRace& race = plan_[i];
       visit_.push_back(race);
-      desktop.PressOnSound("edl", Digit(race.level));
-      desktop.PressOnSound("ptnoltr", Digit(race.laps));
+      desktop.PressOnSound(sound::kChooseLevel, Digit(race.level));
+      desktop.PressOnSound(sound::kChooseLaps, Digit(race.laps));
       driver_->PlanStunt(race.stunt, race.stuntTick);
-      desktop.PressOnSound("plag", race.raceAgain ? kKeyY : kKeyN);
+      desktop.PressOnSound(sound::kRaceAgain, KeyText(vk::Letter(race.raceAgain ? 'Y' : 'N')));
       if (!race.raceAgain) break;
     }
     desktop.SetTimeLimit(kTimeLimitPerRace * static_cast<double>(visit_.size()));
     runTally_ = {};
     // Every race ends at the play-again question, whether finished or left.
     const auto forward = session.trace.onStarted;
-    session.trace.onStarted = [this, forward](const std::string& sound) {
-      racesEnded_ += sound == "plag";
-      forward(sound);
+    session.trace.onStarted = [this, forward](const std::string& name) {
+      racesEnded_ += name == sound::kRaceAgain;
+      forward(name);
     };
   }
 
@@ -198,12 +194,12 @@ class SoakPlayer final : public Player {
             std::to_string(heard.abandoned) + " left, " + std::to_string(heard.crashes) +
             " crashes, " + std::to_string(heard.spinOuts) + " spin-outs");
     }
-    if (run.started.size() != 1 || run.started[0].programName != "velo7" ||
+    if (run.started.size() != 1 || run.started[0].programName != kLauncherProgram ||
         run.started[0].arguments != kLaunchToken) {
       Fault(where + "did not hand back to the launcher with the token");
     }
     for (const auto& wrong :
-         folderWatch_.AfterRaces(*TrackOf(run.programName), finished, run.elapsed)) {
+         folderWatch_.AfterRaces(TrackOf(run.programName), finished, run.elapsed)) {
       Fault(where + wrong);
     }
   }
@@ -237,7 +233,8 @@ SoakReport RunSoak(const std::vector<PlannedRace>& plan, const SoakOptions& opti
   report.runs = std::move(run.runs);
   for (const ProgramRun& program : report.runs) report.simulatedSeconds += program.elapsed;
   if (!run.stop.empty()) report.faults.push_back("the game stopped: " + run.stop);
-  if (!player.AllRaced() || report.runs.empty() || report.runs.back().programName != "velo7") {
+  if (!player.AllRaced() || report.runs.empty() ||
+      report.runs.back().programName != kLauncherProgram) {
     report.faults.push_back("the game did not end at the launcher's goodbye after the last race");
   }
   return report;

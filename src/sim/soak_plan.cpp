@@ -36,7 +36,7 @@ int Between(std::mt19937& random, int low, int high) {
 std::vector<PlannedRace> MakeSoakPlan(int races, unsigned seed) {
   std::mt19937 random(seed);
   std::vector<std::string> programs;
-  for (const TrackDefinition* track : AllTracks()) programs.emplace_back(track->programName);
+  for (const TrackDefinition& track : Tracks()) programs.emplace_back(track.programName);
   Deck<std::string> tracks(programs, random);
   Deck<int> levels({1, 2, 3}, random);
   Deck<int> laps({1, 2, 3, 4, 5, 6, 7, 8, 9}, random);

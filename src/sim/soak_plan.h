@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "race/sim/scripted_driver.h"
+#include "sim/scripted_driver.h"
 
 namespace velo::sim {
 

@@ -1,7 +1,7 @@
 // The mixer driven by a device simulated on the virtual clock: it asks for
 // blocks on a pattern of its own (evenly, in bursts, with jitter, a little
 // fast or slow, with a stall), and the device clock tells the program's time.
-#include "audio/device_clock.h"
+#include "sound/device_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <fstream>
 #include <functional>
 
-#include "audio/mixer.h"
 #include "audio/playback.h"
-#include "desktop/sim_desktop.h"
+#include "sim/sim_desktop.h"
+#include "sound/mixer.h"
 #include "support/temp_folder.h"
 #include "support/wave_writer.h"
 
@@ -51,12 +51,12 @@ const DevicePattern kPatterns[] = {
 struct DeviceRig {
   testing::TempFolder folder;
   SimDesktop desktop{folder.Path()};
-  Mixer mixer{folder.Path()};
   DeviceClock clock{Mixer::kOutputRate, static_cast<int>(Mixer::kJoinFrames)};
+  Mixer mixer{folder.Path(),
+              {[this] { return clock.FrameAt(Nanoseconds(desktop.Elapsed())); }, false}};
   std::vector<float> heard;  // stereo interleaved
 
   explicit DeviceRig(const DevicePattern& pattern) {
-    mixer.SetClock([this] { return clock.FrameAt(Nanoseconds(desktop.Elapsed())); }, false);
     const double period = kBlock / pattern.rate;
     desktop.OnYield([this, pattern, period] {
       while (pattern.at(requests_, period) <= desktop.Elapsed()) {

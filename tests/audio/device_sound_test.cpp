@@ -2,7 +2,7 @@
 // stands in for a sound card (it pulls blocks from a thread at the device's
 // pace), a driver that does not exist for a machine without sound, and every
 // check listens to the recording VELO7_RECORD makes of what was played.
-#include "audio/device_sound.h"
+#include "sound/device_sound.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,10 +13,10 @@
 #include <fstream>
 #include <thread>
 
-#include "audio/mixer.h"
 #include "audio/playback.h"
-#include "audio/wave_file.h"
-#include "desktop/sim_desktop.h"
+#include "sim/sim_desktop.h"
+#include "sound/mixer.h"
+#include "sound/wave_file.h"
 #include "support/temp_folder.h"
 #include "support/wave_writer.h"
 

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "audio/playback.h"
-#include "audio/sim_sound.h"
+#include "sim/sim_sound.h"
 #include "support/temp_folder.h"
 #include "support/wave_writer.h"
 

@@ -51,13 +51,19 @@ TEST(Playback, SpeechPlaysAtTheSpeechRateAndIsCutByANewKeyOnly) {
 
 TEST(Playback, PannedPlaysFollowTheirOwnSideRules) {
   struct Case {
-    int orientation, side;
+    SpeakerOrientation orientation;
+    Side side;
     std::int64_t panned, pannedUntilKey;
   };
-  // PlayPanned: side 1 is right, swapped for swapped speakers.
-  // PlayPannedUntilKey: side 1 is left, whatever the speakers.
+  // PlayPanned: the side the player hears, swapped for swapped speakers.
+  // PlayPannedUntilKey: the raw channel, whatever the speakers.
+  constexpr auto kAsExpected = SpeakerOrientation::kAsExpected;
+  constexpr auto kSwapped = SpeakerOrientation::kSwapped;
   const Case cases[] = {
-      {1, 1, 9999, -9999}, {1, 0, -9999, 9999}, {2, 1, -9999, -9999}, {2, 0, 9999, 9999},
+      {kAsExpected, Side::kRight, 9999, 9999},
+      {kAsExpected, Side::kLeft, -9999, -9999},
+      {kSwapped, Side::kRight, -9999, 9999},
+      {kSwapped, Side::kLeft, 9999, -9999},
   };
   for (const auto& c : cases) {
     SimRig rig;
@@ -65,8 +71,9 @@ TEST(Playback, PannedPlaysFollowTheirOwnSideRules) {
     rig.p.speakerOrientation = c.orientation;
     PlayPanned(rig.p, "warn1", c.side);
     PlayPannedUntilKey(rig.p, "warn1", c.side);
-    EXPECT_EQ(rig.Values("SetPan", "warn1"), (std::vector<std::int64_t>{c.panned, c.pannedUntilKey}))
-        << c.orientation << "/" << c.side;
+    EXPECT_EQ(rig.Values("SetPan", "warn1"),
+              (std::vector<std::int64_t>{c.panned, c.pannedUntilKey}))
+        << static_cast<int>(c.orientation) << "/" << static_cast<int>(c.side);
   }
 }
 

@@ -1,5 +1,5 @@
 // The resampler on its own: what comes out of a pure tone at any speed.
-#include "audio/resampler.h"
+#include "sound/resampler.h"
 
 #include <gtest/gtest.h>
 

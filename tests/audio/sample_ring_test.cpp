@@ -1,5 +1,5 @@
 // The recorder's lock-free queue between the audio thread and its writer.
-#include "audio/sample_ring.h"
+#include "sound/sample_ring.h"
 
 #include <gtest/gtest.h>
 

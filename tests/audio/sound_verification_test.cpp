@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "audio/expected_sounds.h"
-#include "audio/mixer.h"
+#include "sound/mixer.h"
 
 namespace velo {
 namespace {
@@ -71,7 +71,8 @@ TEST(SoundVerification, TheListsHoldEachSoundOnceAndTheRaceListIsPartOfTheLaunch
   }
   EXPECT_EQ(total, 97u);
   EXPECT_EQ(launcher.size(), 97u);
-  for (const char* unlisted : {"warn3", "million", "ptnoltr"}) EXPECT_FALSE(launcher.count(unlisted));
+  for (const char* unlisted : {"warn3", "million", "ptnoltr"})
+    EXPECT_FALSE(launcher.count(unlisted));
 
   const auto race = RaceVerificationList({1, 2, 3, 4, 5, 6});
   ASSERT_EQ(race.size(), 21u);
@@ -100,7 +101,7 @@ TEST(SoundVerification, StopsAtTheFirstDifferingFigure) {
 }
 
 TEST(SoundVerification, TheDeliveredSoundsMatchTheTable) {
-  Mixer mixer(DeliveredSounds());
+  Mixer mixer(DeliveredSounds(), Mixer::Stopped());
   std::ostringstream report;
   EXPECT_EQ(ReportSoundMismatches(mixer, report), 0) << report.str();
   for (int stretch = 1; stretch <= 4; ++stretch) {
@@ -109,7 +110,7 @@ TEST(SoundVerification, TheDeliveredSoundsMatchTheTable) {
 }
 
 TEST(SoundVerification, AMissingFileFailsAndIsReportedWithItsFigures) {
-  Mixer mixer(std::filesystem::temp_directory_path());
+  Mixer mixer(std::filesystem::temp_directory_path(), Mixer::Stopped());
   EXPECT_FALSE(VerifySoundFiles(mixer, LauncherVerificationStretch(2)));
   std::ostringstream report;
   EXPECT_EQ(ReportSoundMismatches(mixer, report), 97);

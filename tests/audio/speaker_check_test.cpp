@@ -15,7 +15,7 @@ struct SpeakerRig : SimRig {
     AddSound("yorn", 0.5);
   }
   int Check() {
-    return CheckSpeakers(p, {[this] { Pause(p, 6); }, [this] { Pause(p, 4); }});
+    return static_cast<int>(CheckSpeakers(p, {[this] { Pause(p, 6); }, [this] { Pause(p, 4); }}));
   }
 };
 
@@ -43,15 +43,13 @@ TEST(SpeakerCheck, AnyOtherStoredValueAsksFromOrientationOne) {
 TEST(SpeakerCheck, NoSwitchesSidesOtherKeysAskAgainEarlyKeysAreDropped) {
   SpeakerRig rig;
   rig.desktop.PressOnSound("lor", "89", 0.1);  // cuts "lor" but is not the answer
-  rig.desktop.PressOnSound("yorn", "78");       // N: try orientation 2
-  rig.desktop.PressOnSound("yorn", "65");       // A: same orientation again
-  rig.desktop.PressOnSound("yorn", "78");       // N: back to orientation 1
+  rig.desktop.PressOnSound("yorn", "78");      // N: try orientation 2
+  rig.desktop.PressOnSound("yorn", "65");      // A: same orientation again
+  rig.desktop.PressOnSound("yorn", "78");      // N: back to orientation 1
   rig.desktop.PressOnSound("yorn", "89");
   EXPECT_EQ(rig.Check(), 1);
-  EXPECT_EQ(rig.Values("SetPan", "lor"),
-            (std::vector<std::int64_t>{-9999, 9999, 9999, -9999}));
-  EXPECT_EQ(rig.Values("SetPan", "yorn"),
-            (std::vector<std::int64_t>{-9999, 9999, 9999, -9999}));
+  EXPECT_EQ(rig.Values("SetPan", "lor"), (std::vector<std::int64_t>{-9999, 9999, 9999, -9999}));
+  EXPECT_EQ(rig.Values("SetPan", "yorn"), (std::vector<std::int64_t>{-9999, 9999, 9999, -9999}));
   EXPECT_EQ(rig.folder.Read("speakcfg.txt"), "1\r\n");
 
   SpeakerRig swapped;

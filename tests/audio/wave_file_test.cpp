@@ -1,10 +1,10 @@
-#include "audio/wave_file.h"
+#include "sound/wave_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "audio/mixer.h"
+#include "sound/mixer.h"
 #include "support/temp_folder.h"
 #include "support/wave_writer.h"
 
@@ -35,7 +35,8 @@ TEST(WaveFile, ReadsTheFiguresOfEveryPlainPcmShape) {
       {8000, 2, 8, 7, 3, 7, 0},  // an odd byte at the end is not a frame
   };
   for (const auto& c : cases) {
-    const auto wave = Parse(WaveBytes(c.rate, c.channels, c.bits, std::vector<double>(c.samples, 0.25)));
+    const auto wave =
+        Parse(WaveBytes(c.rate, c.channels, c.bits, std::vector<double>(c.samples, 0.25)));
     ASSERT_TRUE(wave) << c.rate;
     EXPECT_EQ(wave->sampleRate, c.rate);
     EXPECT_EQ(wave->channels, c.channels);
@@ -75,7 +76,7 @@ TEST(WaveFile, RejectsEveryDamagedOrForeignFile) {
 TEST(WaveFile, ABadOrMissingFileLoadsAsASilentBufferThatReadsZero) {
   TempFolder folder;
   folder.Write("broken.wav", "RIFF....WAVEfmt ");
-  Mixer mixer(folder.Path());
+  Mixer mixer(folder.Path(), Mixer::Stopped());
   for (const char* name : {"broken.wav", "missing.wav"}) {
     const BufferId id = mixer.LoadWave(name);
     EXPECT_GT(id, 0);
@@ -95,7 +96,7 @@ TEST(WaveFile, ABadOrMissingFileLoadsAsASilentBufferThatReadsZero) {
 TEST(WaveFile, LoadingTheSameFileAgainSharesItsData) {
   TempFolder folder;
   testing::WriteTone(folder.Path(), "wtt.wav", 11025, 11025, 440);
-  Mixer mixer(folder.Path());
+  Mixer mixer(folder.Path(), Mixer::Stopped());
   const BufferId first = mixer.LoadWave("wtt.wav");
   const BufferId second = mixer.LoadWave("WTT.wav");
   EXPECT_NE(first, second);

@@ -1,8 +1,8 @@
-#include "desktop/sim_desktop.h"
-
-#include <cmath>
+#include "sim/sim_desktop.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace velo {
 namespace {

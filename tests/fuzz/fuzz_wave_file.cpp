@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/resampler.h"
-#include "audio/wave_file.h"
+#include "sound/resampler.h"
+#include "sound/wave_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto wave = velo::ParseWave(std::span(data, size));

@@ -1,9 +1,8 @@
-#include "launcher/check_sounds.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "launcher/launcher.h"
 #include "launcher/launcher_rig.h"
 
 namespace velo {

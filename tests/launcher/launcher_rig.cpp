@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "audio/wave_file.h"
 #include "desktop/launch_token.h"
-#include "launcher/run_launcher.h"
+#include "launcher/launcher.h"
+#include "sound/wave_file.h"
 #include "support/wave_writer.h"
 
 namespace velo::testing {

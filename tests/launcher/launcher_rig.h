@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/sim_sound.h"
-#include "desktop/sim_desktop.h"
+#include "sim/sim_desktop.h"
+#include "sim/sim_sound.h"
 #include "support/temp_folder.h"
 
 namespace velo::testing {

@@ -1,7 +1,8 @@
+#include "launcher/speech_rate.h"
+
 #include <gtest/gtest.h>
 
 #include "launcher/launcher_rig.h"
-#include "launcher/speech_rate_file.h"
 #include "support/killed_writer.h"
 
 namespace velo {

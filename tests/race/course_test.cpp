@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "race/key_handler.h"
-#include "race/tracks/course_rows.h"
+#include "race/drive_step.h"
+#include "race/tracks/courses.h"
 #include "race_rigs.h"
 
 namespace velo {
@@ -162,14 +162,14 @@ TEST(Course, AfterACrashEachSegmentGoesOnByItsRule) {
     bool crashTickCounted;  // when the segment goes on
   };
   const Case cases[] = {
-      {VarnelTrack(), 10, 2000, 13, true, false},  // turn: end and go to 13
-      {ZarinTrack(), 11, 500, 13, true, false},    // straight: end and go to 13
-      {ZarinTrack(), 12, 1000, 13, true, false},   // turn: ends into 13 anyway
-      {ZarinTrack(), 4, 1000, 5, true, false},     // turn: ends
-      {KorvoTrack(), 4, 3000, 4, false, true},     // korvo goes on everywhere
-      {KorvoTrack(), 8, 3000, 8, false, true},     // its last segment too
-      {VarnelTrack(), 9, 3000, 9, false, true},    // a straight goes on
-      {VarnelTrack(), 1, 3000, 1, false, false},   // the first without the crash tick
+      {TrackOf("varnel"), 10, 2000, 13, true, false},  // turn: end and go to 13
+      {TrackOf("zarin"), 11, 500, 13, true, false},    // straight: end and go to 13
+      {TrackOf("zarin"), 12, 1000, 13, true, false},   // turn: ends into 13 anyway
+      {TrackOf("zarin"), 4, 1000, 5, true, false},     // turn: ends
+      {TrackOf("korvo"), 4, 3000, 4, false, true},     // korvo goes on everywhere
+      {TrackOf("korvo"), 8, 3000, 8, false, true},     // its last segment too
+      {TrackOf("varnel"), 9, 3000, 9, false, true},    // a straight goes on
+      {TrackOf("varnel"), 1, 3000, 1, false, false},   // the first without the crash tick
   };
   for (const Case& c : cases) {
     RaceRig rig(c.track);
@@ -191,7 +191,7 @@ TEST(Course, AfterACrashEachSegmentGoesOnByItsRule) {
 }
 
 TEST(Course, ACrashInTheLastTurnEndsTheLapAtOnce) {
-  RaceRig rig(VarnelTrack());
+  RaceRig rig(TrackOf("varnel"));
   SteadyCar car(rig, 200, {{16, 1000}});
   EXPECT_EQ(RaceLoop(rig.form), RaceEndKind::kFinished);
   const Words heard = rig.heard.Sounds();
@@ -201,7 +201,7 @@ TEST(Course, ACrashInTheLastTurnEndsTheLapAtOnce) {
 }
 
 TEST(Course, ACrashBeforeTheWarningOfASegmentThatEndsLosesThatWarning) {
-  RaceRig rig(ZarinTrack());
+  RaceRig rig(TrackOf("zarin"));
   SteadyCar car(rig, 200, {{11, 500}});
   RaceLoop(rig.form);
   EXPECT_EQ(rig.heard.Starts("warn6"), 0);
@@ -209,25 +209,25 @@ TEST(Course, ACrashBeforeTheWarningOfASegmentThatEndsLosesThatWarning) {
 }
 
 TEST(Course, EveryWarningSoundsOncePerLapOnItsSideCrashesOrNot) {
-  for (const TrackDefinition* track : AllTracks()) {
-    RaceRig rig(*track, 1, 2);
+  for (const TrackDefinition& track : Tracks()) {
+    RaceRig rig(track, 1, 2);
     // A crash after the first warning and one before the second: neither
     // loses its warning nor gives one twice.
-    const int second = track->course[1].warning ? 2 : 3;
-    const double secondPoint = track->course[static_cast<std::size_t>(second - 1)].warning->point;
+    const int second = track.course[1].warning ? 2 : 3;
+    const double secondPoint = track.course[static_cast<std::size_t>(second - 1)].warning->point;
     SteadyCar car(rig, 200,
-                  {{1, track->course[0].warning->point + 500.0}, {second, secondPoint - 1000}});
+                  {{1, track.course[0].warning->point + 500.0}, {second, secondPoint - 1000}});
     RaceLoop(rig.form);
-    ASSERT_EQ(car.outcomes.size(), 2u) << track->programName;
-    EXPECT_EQ(car.outcomes[1].segmentAfter, second) << track->programName;
+    ASSERT_EQ(car.outcomes.size(), 2u) << track.programName;
+    EXPECT_EQ(car.outcomes[1].segmentAfter, second) << track.programName;
 
     Words expected;
     std::vector<std::int64_t> pans;
     for (int lap = 0; lap < 2; ++lap) {
-      for (const Segment& segment : track->course) {
+      for (const Segment& segment : track.course) {
         if (!segment.warning) continue;
         expected.push_back(std::string(segment.warning->sound));
-        pans.push_back(segment.warning->side == kRight ? 9999 : -9999);
+        pans.push_back(segment.warning->side == Side::kRight ? 9999 : -9999);
       }
     }
     Words warnings;
@@ -237,19 +237,19 @@ TEST(Course, EveryWarningSoundsOncePerLapOnItsSideCrashesOrNot) {
       if (call.op == "PlayOnce") warnings.push_back(call.sound);
       if (call.op == "SetPan") warningPans.push_back(call.value);
     }
-    EXPECT_EQ(warnings, expected) << track->programName;
-    EXPECT_EQ(warningPans, pans) << track->programName;
-    EXPECT_EQ(rig.heard.Starts("crash"), 2) << track->programName;
+    EXPECT_EQ(warnings, expected) << track.programName;
+    EXPECT_EQ(warningPans, pans) << track.programName;
+    EXPECT_EQ(rig.heard.Starts("crash"), 2) << track.programName;
 
     int endturns = 1;  // the lap end
-    for (const Segment& segment : track->course) endturns += segment.endturn;
-    EXPECT_EQ(rig.heard.Starts("endturn"), 2 * endturns) << track->programName;
+    for (const Segment& segment : track.course) endturns += segment.endturn;
+    EXPECT_EQ(rig.heard.Starts("endturn"), 2 * endturns) << track.programName;
     EXPECT_EQ(rig.state().lapNumber, 2);
   }
 }
 
 TEST(Course, TheVarnelHillGainsDecaysAndHoldsTheCallouts) {
-  RaceRig rig(VarnelTrack());
+  RaceRig rig(TrackOf("varnel"));
   // Crashing in the turn before the decaying straight still sets the hold.
   SteadyCar car(rig, 150, {{14, 3000}});
   std::vector<double> climb, descent;

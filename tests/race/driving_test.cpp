@@ -5,8 +5,8 @@
 
 #include "race/crash.h"
 #include "race/drive_step.h"
-#include "race/key_handler.h"
 #include "race_rigs.h"
+#include "support/key_texts.h"
 
 namespace velo {
 namespace {
@@ -76,9 +76,9 @@ TEST(Driving, AnUpShiftBoostsByAQuarterAtMostEighteenThenGainsSteadily) {
 
 // Runs ticks, pressing the given keys in the pause of each; returns the tick
 // (from 1) in which the car spun out, 0 if it did not.
-int TickUntilSpinOut(RaceRig& rig, const std::vector<std::vector<const char*>>& keysPerTick) {
+int TickUntilSpinOut(RaceRig& rig, const std::vector<std::vector<std::string>>& keysPerTick) {
   for (std::size_t i = 0; i < keysPerTick.size(); ++i) {
-    for (const char* key : keysPerTick[i]) rig.Press(key);
+    for (const std::string& key : keysPerTick[i]) rig.Press(key);
     const auto mark = rig.Mark();
     rig.Tick();
     if (rig.heard.Starts("crash", mark) > 0) return static_cast<int>(i) + 1;
@@ -113,7 +113,7 @@ TEST(Driving, WhichUpShiftsAreFree) {
   struct Case {
     const char* name;
     std::function<void(RaceRig&)> setUp;
-    std::vector<std::vector<const char*>> keys;
+    std::vector<std::vector<std::string>> keys;
     int spinOutTick;
   };
   const std::vector<Case> cases = {
@@ -127,7 +127,7 @@ TEST(Driving, WhichUpShiftsAreFree) {
        0},
       {"after a crash in high gear two up-shifts are free",
        [](RaceRig& rig) {
-         rig.state().gear = 2;
+         rig.state().gear = Gear::kHigh;
          rig.state().highGearAcceleration = 0.5;
          rig.state().crashPending = true;
          CrashSequence(rig.form);
@@ -208,15 +208,18 @@ TEST(Driving, HoldingASteeringKeySteersHardWithTheSkidLoop) {
 }
 
 TEST(Driving, TheEdgesSlowTheCarAndSoundOnTheirSide) {
+  constexpr auto kAsExpected = SpeakerOrientation::kAsExpected;
+  constexpr auto kSwapped = SpeakerOrientation::kSwapped;
   struct Case {
     double lane;
-    int orientation;
+    SpeakerOrientation orientation;
     bool onEdge;
     std::int64_t pan;
   };
   const Case cases[] = {
-      {15, 1, true, -9000}, {45, 1, true, 9000}, {15.4, 1, false, 0}, {44.6, 1, false, 0},
-      {5, 1, true, -3000},  {55, 1, true, 3000}, {15, 2, true, 9000}, {45, 2, true, -9000},
+      {15, kAsExpected, true, -9000}, {45, kAsExpected, true, 9000}, {15.4, kAsExpected, false, 0},
+      {44.6, kAsExpected, false, 0},  {5, kAsExpected, true, -3000}, {55, kAsExpected, true, 3000},
+      {15, kSwapped, true, 9000},     {45, kSwapped, true, -9000},
   };
   for (const Case& c : cases) {
     RaceRig rig;
@@ -249,9 +252,9 @@ TEST(Driving, ACrashPlaysItsSequenceAndPutsTheCarBackOnTheEdge) {
     double restart;
   };
   for (const Case c : {Case{-0.4, true, 14}, Case{60, true, 46}, Case{25, false, 25}}) {
-    RaceRig rig(VarnelTrack(), 3);
+    RaceRig rig(TrackOf("varnel"), 3);
     rig.Cruise(150);
-    rig.state().cars[0] = {4, 1, 22.5, 100, 0, 0};
+    rig.state().cars[0] = {OpponentCar::State::kDrive, OpponentCar::Lane::kLeft, 22.5, 100, 0, 0};
     rig.state().lanePosition = c.lane;
     if (!c.offTheRoad) rig.state().crashPending = true;
     rig.Tick();
@@ -267,8 +270,8 @@ TEST(Driving, ACrashPlaysItsSequenceAndPutsTheCarBackOnTheEdge) {
     EXPECT_EQ(rig.state().lanePosition, c.restart) << c.lane;
     EXPECT_EQ(rig.state().speed, 0) << c.lane;
     EXPECT_FALSE(rig.state().crashPending);
-    EXPECT_EQ(rig.state().cars[0].carState, 1);
-    EXPECT_EQ(rig.state().cars[0].laneSide, 0);
+    EXPECT_EQ(rig.state().cars[0].carState, OpponentCar::State::kArm);
+    EXPECT_EQ(rig.state().cars[0].laneSide, OpponentCar::Lane::kNone);
     EXPECT_EQ(rig.heard.Sounds(mark), (Words{"ahhh", "crash", "explode", "land", "doh"}));
     EXPECT_EQ(rig.heard.Pauses(mark), 4 + 4 + 4 + 2 + 6);
     // The engine comes back last, idling.
@@ -285,7 +288,7 @@ TEST(Driving, ACrashPlaysItsSequenceAndPutsTheCarBackOnTheEdge) {
 
 TEST(Driving, TheReportKeysSayLaneSpeedAndLap) {
   struct Case {
-    const char* key;
+    std::string key;
     double lane, speed;
     int lap;
     Words said;

@@ -19,27 +19,27 @@ TEST(Opponents, ArmingDrawsTheTracksDelayAndKeepsOutOfTheOtherCarsLane) {
     const TrackDefinition& track;
     int fewest, most;
   };
-  for (const Case& c : {Case{VarnelTrack(), 5, 14}, Case{BorelTrack(), 1, 5}}) {
+  for (const Case& c : {Case{TrackOf("varnel"), 5, 14}, Case{TrackOf("borel"), 1, 5}}) {
     RaceRig rig(c.track, 3);
     std::set<int> delays;
     std::set<int> ownDraws;
     for (int i = 0; i < 300; ++i) {
       OpponentCar& car = rig.state().cars[0];
-      const int otherSide = i % 3;
+      const auto otherSide = static_cast<OpponentCar::Lane>(i % 3);
       rig.state().cars[1].laneSide = otherSide;
-      car.carState = 1;
+      car.carState = OpponentCar::State::kArm;
       StepOpponent(rig.form, 0);
-      EXPECT_EQ(car.carState, 2);
+      EXPECT_EQ(car.carState, OpponentCar::State::kWait);
       EXPECT_EQ(car.distanceAhead, 400);
       EXPECT_EQ(car.fadeVolume, 0);
-      EXPECT_EQ(car.lateralPosition, car.laneSide == 1 ? 22.5 : 37.5);
+      EXPECT_EQ(car.lateralPosition, car.laneSide == OpponentCar::Lane::kLeft ? 22.5 : 37.5);
       const double delay = car.dueTime - RaceClock(rig.form);
       EXPECT_EQ(delay, std::round(delay));
       delays.insert(static_cast<int>(delay));
-      if (otherSide == 0) {
-        ownDraws.insert(car.laneSide);
+      if (otherSide == OpponentCar::Lane::kNone) {
+        ownDraws.insert(static_cast<int>(car.laneSide));
       } else {
-        EXPECT_EQ(car.laneSide, 3 - otherSide);
+        EXPECT_EQ(static_cast<int>(car.laneSide), 3 - static_cast<int>(otherSide));
       }
     }
     std::set<int> range;
@@ -50,31 +50,32 @@ TEST(Opponents, ArmingDrawsTheTracksDelayAndKeepsOutOfTheOtherCarsLane) {
 }
 
 TEST(Opponents, ACarDueAfterMidnightStillComes) {
-  RaceRig rig(VarnelTrack(), 2);
+  RaceRig rig(TrackOf("varnel"), 2);
   rig.desktop.SetStartTime(86398.0);
   rig.state().raceStartTime = rig.desktop.Timer();
   StepOpponent(rig.form, 0);
   const double delay = rig.state().cars[0].dueTime - rig.state().raceStartTime;
-  while (rig.state().cars[0].carState == 2 && rig.desktop.Elapsed() < 30) {
+  while (rig.state().cars[0].carState == OpponentCar::State::kWait && rig.desktop.Elapsed() < 30) {
     Pause(rig.form.playback, 1);
     StepOpponent(rig.form, 0);
   }
-  EXPECT_EQ(rig.state().cars[0].carState, 3);
+  EXPECT_EQ(rig.state().cars[0].carState, OpponentCar::State::kStart);
   EXPECT_GT(rig.desktop.Elapsed(), delay);
   EXPECT_LT(rig.desktop.Elapsed(), delay + 0.15);
   EXPECT_LT(rig.desktop.Timer(), 60);  // past midnight
 }
 
-// A car ahead in state 4 on the left lane; the player in the middle.
+// A car driving ahead in the left lane; the player in the middle.
 RaceRig& CarAhead(RaceRig& rig, int car, double distance) {
-  rig.state().cars[static_cast<std::size_t>(car)] = {4, 1, 22.5, distance, 0, 0};
+  rig.state().cars[static_cast<std::size_t>(car)] = {
+      OpponentCar::State::kDrive, OpponentCar::Lane::kLeft, 22.5, distance, 0, 0};
   return rig;
 }
 
 TEST(Opponents, ACarStartsSilentlyThenIsHeardOnItsSideAsThePlayerCloses) {
-  RaceRig rig(VarnelTrack(), 3);
-  rig.state().cars[0].carState = 3;
-  rig.state().cars[1].carState = 3;
+  RaceRig rig(TrackOf("varnel"), 3);
+  rig.state().cars[0].carState = OpponentCar::State::kStart;
+  rig.state().cars[1].carState = OpponentCar::State::kStart;
   auto mark = rig.Mark();
   StepOpponent(rig.form, 0);
   StepOpponent(rig.form, 1);
@@ -93,14 +94,14 @@ TEST(Opponents, ACarStartsSilentlyThenIsHeardOnItsSideAsThePlayerCloses) {
   CarAhead(rig, 0, 400);
   mark = rig.Mark();
   std::vector<double> distances;
-  while (rig.state().cars[0].carState == 4 && distances.size() < 200) {
+  while (rig.state().cars[0].carState == OpponentCar::State::kDrive && distances.size() < 200) {
     const double before = rig.state().cars[0].distanceAhead;
     StepOpponent(rig.form, 0);
     distances.push_back(rig.state().cars[0].distanceAhead);
     EXPECT_GE(before - distances.back(), 3);
     EXPECT_LE(before - distances.back(), 7);
   }
-  ASSERT_EQ(rig.state().cars[0].carState, 5);
+  ASSERT_EQ(rig.state().cars[0].carState, OpponentCar::State::kFade);
   const double passedBy = rig.state().cars[0].distanceAhead;
   EXPECT_LT(passedBy, 0);
   // 111 x (22.5 - 30) is -832.5: halves go to the even neighbour.
@@ -125,12 +126,12 @@ TEST(Opponents, ACarStartsSilentlyThenIsHeardOnItsSideAsThePlayerCloses) {
   StepOpponent(rig.form, 0);
   EXPECT_EQ(rig.state().carsPassed, 1);
   EXPECT_EQ(rig.heard.Values("StopBuffer", "car2eng", mark).size(), 1u);
-  EXPECT_EQ(rig.state().cars[0].carState, 1);
-  EXPECT_EQ(rig.state().cars[0].laneSide, 0);
+  EXPECT_EQ(rig.state().cars[0].carState, OpponentCar::State::kArm);
+  EXPECT_EQ(rig.state().cars[0].laneSide, OpponentCar::Lane::kNone);
 }
 
 TEST(Opponents, ASlowerPlayerHearsNothingOfACar) {
-  RaceRig rig(VarnelTrack(), 2);
+  RaceRig rig(TrackOf("varnel"), 2);
   rig.state().speed = 150;
   CarAhead(rig, 0, 390);
   const auto mark = rig.Mark();
@@ -148,25 +149,27 @@ TEST(Opponents, RunningIntoACarWithALateralGapUnderFiveCrashes) {
   // The car keeps to 22.5; the player is at 200 and starts 7 behind it, so it
   // ends the step 3 to 7 behind.
   for (const Case c : {Case{27.4, true}, Case{17.6, true}, Case{27.5, false}, Case{30, false}}) {
-    RaceRig rig(VarnelTrack(), 2);
+    RaceRig rig(TrackOf("varnel"), 2);
     rig.state().speed = 200;
     rig.state().lanePosition = c.lane;
     CarAhead(rig, 0, 7);
     StepOpponent(rig.form, 0);
     EXPECT_EQ(rig.state().crashPending, c.crashes) << c.lane;
-    EXPECT_EQ(rig.state().cars[0].carState, c.crashes ? 1 : 4) << c.lane;
+    EXPECT_EQ(rig.state().cars[0].carState,
+              c.crashes ? OpponentCar::State::kArm : OpponentCar::State::kDrive)
+        << c.lane;
   }
 }
 
 TEST(Opponents, ACrashDuringTheFadeLeavesTheCarUncountedAndReArmsBoth) {
-  RaceRig rig(VarnelTrack(), 3);
-  rig.state().cars[0] = {5, 1, 22.5, -3, 0, -1000};
-  rig.state().cars[1] = {4, 2, 37.5, 100, 0, 0};
+  RaceRig rig(TrackOf("varnel"), 3);
+  rig.state().cars[0] = {OpponentCar::State::kFade, OpponentCar::Lane::kLeft, 22.5, -3, 0, -1000};
+  rig.state().cars[1] = {OpponentCar::State::kDrive, OpponentCar::Lane::kRight, 37.5, 100, 0, 0};
   rig.state().crashPending = true;
   CrashSequence(rig.form);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(rig.state().cars[i].carState, 1);
-    EXPECT_EQ(rig.state().cars[i].laneSide, 0);
+    EXPECT_EQ(rig.state().cars[i].carState, OpponentCar::State::kArm);
+    EXPECT_EQ(rig.state().cars[i].laneSide, OpponentCar::Lane::kNone);
   }
   EXPECT_EQ(rig.state().carsPassed, 0);
 }

@@ -4,11 +4,12 @@
 
 #include <cmath>
 
-#include "race/date_speaking.h"
-#include "race/key_handler.h"
+#include "race/drive_step.h"
 #include "race/records.h"
-#include "race/sim/sound_pack.h"
+#include "race/spoken_result.h"
 #include "race_rigs.h"
+#include "sim/sound_pack.h"
+#include "support/key_texts.h"
 
 namespace velo {
 namespace {
@@ -19,7 +20,8 @@ using Words = std::vector<std::string>;
 // A race on the finish line: `raceTime` seconds on the race clock, the last
 // lap just ended.
 struct FinishRig : RaceRig {
-  FinishRig(int difficulty, int laps, double raceTime, const TrackDefinition& track = VarnelTrack())
+  FinishRig(int difficulty, int laps, double raceTime,
+            const TrackDefinition& track = TrackOf("varnel"))
       : RaceRig(track, difficulty, laps) {
     state().lapNumber = laps;
     state().raceStartTime = desktop.Timer() - raceTime;
@@ -239,7 +241,7 @@ TEST(RaceEnd, AnAbandonedRaceAsksTheQuestionAlone) {
     const TrackDefinition& track;
     std::string title;
   };
-  for (const Case& c : {Case{KorvoTrack(), "1234.5"}, Case{VarnelTrack(), ""}}) {
+  for (const Case& c : {Case{TrackOf("korvo"), "1234.5"}, Case{TrackOf("varnel"), ""}}) {
     RaceRig rig(c.track);
     rig.state().segmentDistance = 1234.5;
     rig.desktop.PressOnSound("plag", "50", 0.2);

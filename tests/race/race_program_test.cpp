@@ -4,11 +4,12 @@
 
 #include "audio/settings.h"
 #include "desktop/launch_token.h"
-#include "race/key_handler.h"
+#include "race/drive_step.h"
 #include "race/records.h"
-#include "race/sim/scripted_driver.h"
-#include "race/sim/sound_pack.h"
 #include "race_rigs.h"
+#include "sim/scripted_driver.h"
+#include "sim/sound_pack.h"
+#include "support/key_texts.h"
 
 namespace velo {
 namespace {
@@ -38,7 +39,7 @@ std::string Repeat(const std::string& text, int times) {
 TEST(RaceProgram, WithoutTheLaunchTokenItStartsTheLauncherSilently) {
   for (const char* commandLine : {"", "zarin.exe", "qzvelra"}) {
     ProgramRig rig(commandLine);
-    EXPECT_EQ(rig.Run(ZarinTrack()), 0);
+    EXPECT_EQ(rig.Run(TrackOf("zarin")), 0);
     EXPECT_EQ(rig.controlsMade, 0) << commandLine;
     ASSERT_EQ(rig.desktop.Started().size(), 1u);
     EXPECT_EQ(rig.desktop.Started()[0].programName, "velo7");
@@ -54,7 +55,7 @@ TEST(RaceProgram, TheStartUpRunsInItsOrderUpToTheFirstTick) {
   // Escape in the first tick of the race: the engine idles 10 units first.
   rig.desktop.PressOnSound("careng", kKeyEscape, 1.05);
   rig.desktop.PressOnSound("plag", kKeyN);
-  EXPECT_EQ(rig.Run(VarnelTrack()), 0);
+  EXPECT_EQ(rig.Run(TrackOf("varnel")), 0);
 
   EXPECT_EQ(rig.desktop.Titles(), Words{" Varnel hill top raceway      By Tobe Verrin "});
   Words firstLoads;
@@ -89,7 +90,7 @@ TEST(RaceProgram, ThePromptsTakeOnlyTheirDigits) {
   rig.desktop.PressOnSound("ptnoltr", "57");
   rig.desktop.PressOnSound("careng", kKeyEscape, 1.05);
   rig.desktop.PressOnSound("plag", kKeyN);
-  rig.Run(WexaTrack());
+  rig.Run(TrackOf("wexa"));
   const Words heard = rig.heard.Sounds();
   const Words prompts(heard.begin(), std::find(heard.begin(), heard.end(), "plag"));
   EXPECT_EQ(prompts, (Words{"wtt", "wexa", "edl", "wtt", "wexa", "edl", "wtt", "wexa", "edl", "wtt",
@@ -104,7 +105,7 @@ TEST(RaceProgram, TheSpeakerCheckRunsWhenTheSettingIsMissing) {
   rig.desktop.PressOnSound("ptnoltr", "49");
   rig.desktop.PressOnSound("careng", kKeyEscape, 1.05);
   rig.desktop.PressOnSound("plag", kKeyN);
-  rig.Run(BorelTrack());
+  rig.Run(TrackOf("borel"));
   const std::string played = Played(rig.trace);
   EXPECT_EQ(played.substr(0, played.find("wtt")), Repeat(",", 5) + " " + Repeat(",", 6) + " lor " +
                                                       Repeat(",", 4) + " yorn " + Repeat(",", 6) +
@@ -121,7 +122,7 @@ TEST(RaceProgram, SoundsThatFailTheCheckAtStartUpEndTheProgramBeforeTheRace) {
                              rig.folder.Path() / "explode.wav");
   rig.desktop.PressOnSound("edl", "49");
   rig.desktop.PressOnSound("ptnoltr", "49");
-  EXPECT_NE(rig.Run(KorvoTrack()), 0);
+  EXPECT_NE(rig.Run(TrackOf("korvo")), 0);
   const std::string played = Played(rig.trace);
   EXPECT_EQ(played.substr(played.find("careng")), "careng " + Repeat(",", 10) + " cor expro");
   EXPECT_TRUE(rig.desktop.Started().empty());
@@ -130,29 +131,29 @@ TEST(RaceProgram, SoundsThatFailTheCheckAtStartUpEndTheProgramBeforeTheRace) {
 
 // A driver who races by ear through the prompts of one race at `level`, for
 // one lap, and then answers the play-again question with `answer`.
-void DriveOneLap(ProgramRig& rig, int level, const char* answer = kKeyN) {
-  rig.desktop.PressOnSound("edl", std::to_string(48 + level));
+void DriveOneLap(ProgramRig& rig, int level, const std::string& answer = kKeyN) {
+  rig.desktop.PressOnSound("edl", DigitKey(level));
   rig.desktop.PressOnSound("ptnoltr", "49");
   rig.desktop.PressOnSound("plag", answer);
 }
 
 TEST(RaceProgram, EveryTrackRacesFromThePromptsToTheQuestion) {
-  for (const TrackDefinition* track : AllTracks()) {
+  for (const TrackDefinition& track : Tracks()) {
     ProgramRig rig;
     ScriptedDriver driver(rig.desktop, rig.trace);
     driver.Attach();
     DriveOneLap(rig, 1);
-    EXPECT_EQ(rig.Run(*track), 0);
-    const std::string name(track->programName);
+    EXPECT_EQ(rig.Run(track), 0);
+    const std::string name(track.programName);
     EXPECT_EQ(driver.RacesStarted(), 1) << name;
-    EXPECT_EQ(rig.desktop.Titles(), Words{std::string(track->titleLine)}) << name;
+    EXPECT_EQ(rig.desktop.Titles(), Words{std::string(track.titleLine)}) << name;
     ASSERT_FALSE(rig.desktop.Started().empty());
     EXPECT_EQ(rig.desktop.Started().back().programName, "velo7");
     EXPECT_EQ(rig.desktop.Started().back().arguments, kLaunchToken);
 
     // Every warning once, every turn's end, the lap end, the result.
     int warnings = 0, endturns = 1;
-    for (const Segment& segment : track->course) {
+    for (const Segment& segment : track.course) {
       warnings += segment.warning.has_value();
       endturns += segment.endturn;
     }
@@ -167,10 +168,10 @@ TEST(RaceProgram, EveryTrackRacesFromThePromptsToTheQuestion) {
     EXPECT_EQ(Words(ytf, ytf + 6), (Words{"ytf", "sn1", "lap", "sdl", "sn1", "sis"})) << name;
 
     // Its own records file, and no other.
-    for (const TrackDefinition* other : AllTracks()) {
-      EXPECT_EQ(rig.folder.Exists(std::string(other->recordsFile)), other == track) << name;
+    for (const TrackDefinition& other : Tracks()) {
+      EXPECT_EQ(rig.folder.Exists(std::string(other.recordsFile)), &other == &track) << name;
     }
-    const auto records = ParseRecords(rig.folder.Read(std::string(track->recordsFile)));
+    const auto records = ParseRecords(rig.folder.Read(std::string(track.recordsFile)));
     ASSERT_TRUE(records) << name;
     EXPECT_GT(records->At(1, 1).time, 30) << name;
     EXPECT_EQ(records->At(1, 1).date, "12/13/2026") << name;
@@ -189,7 +190,7 @@ TEST(RaceProgram, RacingAgainStartsFreshFromTheTitleLine) {
     if (sound == "plag") WriteSettingFile(rig.folder.Path(), kSpeechRateFile, 16000);
     started(sound);
   };
-  EXPECT_EQ(rig.Run(WexaTrack()), 0);
+  EXPECT_EQ(rig.Run(TrackOf("wexa")), 0);
 
   EXPECT_EQ(driver.RacesStarted(), 2);
   EXPECT_EQ(rig.controlsMade, 2);
@@ -219,7 +220,7 @@ TEST(RaceProgram, TheLevelDecidesWhichOpponentsCome) {
     ScriptedDriver driver(rig.desktop, rig.trace);
     driver.Attach();
     DriveOneLap(rig, c.level);
-    rig.Run(BorelTrack());
+    rig.Run(TrackOf("borel"));
     EXPECT_EQ(rig.heard.Starts("car2eng") > 0, c.car2) << c.level;
     EXPECT_EQ(rig.heard.Starts("car3eng") > 0, c.car3) << c.level;
   }

@@ -3,10 +3,9 @@
 #include "audio/settings.h"
 #include "desktop/launch_token.h"
 #include "race/drive_step.h"
-#include "race/key_handler.h"
 #include "race/race_program.h"
 #include "race/race_start.h"
-#include "race/sim/sound_pack.h"
+#include "sim/sound_pack.h"
 
 namespace velo::testing {
 namespace {
@@ -109,7 +108,7 @@ void RaceRig::Tick() {
 }
 
 void RaceRig::Cruise(double speed) {
-  form.state.gear = 2;
+  form.state.gear = Gear::kHigh;
   form.state.speed = speed;
   form.state.highGearAcceleration = 0.0;
   form.state.upshiftCount = 0;

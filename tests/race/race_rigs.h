@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/sim_sound.h"
 #include "race/race_form.h"
 #include "race/tracks/tracks.h"
+#include "sim/sim_sound.h"
 #include "support/temp_folder.h"
 
 namespace velo::testing {
@@ -32,7 +32,8 @@ struct Heard {
 // clock started and every key going to the race's key handler. The stages
 // of the engine can then be run one at a time.
 struct RaceRig {
-  explicit RaceRig(const TrackDefinition& track = VarnelTrack(), int difficulty = 1, int laps = 1);
+  explicit RaceRig(const TrackDefinition& track = TrackOf("varnel"), int difficulty = 1,
+                   int laps = 1);
   ~RaceRig();
 
   TempFolder folder;

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/mixer.h"
-#include "audio/sim_sound.h"
 #include "desktop/launch_token.h"
 #include "race/course.h"
-#include "race/key_handler.h"
+#include "race/drive_step.h"
 #include "race/race_end.h"
 #include "race/race_start.h"
-#include "race/sim/sound_pack.h"
 #include "race/tracks/tracks.h"
+#include "sim/sim_sound.h"
+#include "sim/sound_pack.h"
+#include "sound/mixer.h"
+#include "support/key_texts.h"
 #include "support/temp_folder.h"
 
 namespace velo {
@@ -69,12 +70,12 @@ struct ChannelEnergy {
 // Renders zarin's first straight from just before its warning (a turn to the
 // right) with the engine muted, and measures each channel while the warning
 // plays.
-ChannelEnergy WarningEnergy(int speakerOrientation) {
-  RenderedRace race(ZarinTrack());
+ChannelEnergy WarningEnergy(SpeakerOrientation speakerOrientation) {
+  RenderedRace race(TrackOf("zarin"));
   RaceForm& form = *race.form;
   form.playback.speakerOrientation = speakerOrientation;
   race.sound->SetVolume(form.kept.careng, -9999);
-  form.state.gear = 2;
+  form.state.gear = Gear::kHigh;
   form.state.speed = 200;
   form.state.speedCalled.fill(true);
   form.state.segmentDistance = 21500;  // the warning is at 22000
@@ -93,11 +94,11 @@ ChannelEnergy WarningEnergy(int speakerOrientation) {
 }
 
 TEST(WarningSound, ARightHandWarningIsHeardOnTheRightOnlyOrOnTheLeftWhenSpeakersAreSwapped) {
-  const ChannelEnergy asExpected = WarningEnergy(1);
+  const ChannelEnergy asExpected = WarningEnergy(SpeakerOrientation::kAsExpected);
   EXPECT_GT(asExpected.right, 1.0);
   EXPECT_EQ(asExpected.left, 0.0);
 
-  const ChannelEnergy swapped = WarningEnergy(2);
+  const ChannelEnergy swapped = WarningEnergy(SpeakerOrientation::kSwapped);
   EXPECT_GT(swapped.left, 1.0);
   EXPECT_EQ(swapped.right, 0.0);
 }
@@ -105,7 +106,7 @@ TEST(WarningSound, ARightHandWarningIsHeardOnTheRightOnlyOrOnTheLeftWhenSpeakers
 // The engine at the top of its range (low gear at 200, slowed by an edge:
 // 11000 + 590 x 199 Hz) winds down at the finish without breaking the mix.
 TEST(EngineSound, TheHighestEnginePitchWindsDownCleanly) {
-  RenderedRace race(WexaTrack());
+  RenderedRace race(TrackOf("wexa"));
   race.form->state.engineFrequency = 11000 + 590 * 199;
   race.desktop.PressOnSound("ytf", "32", 0.05);  // straight to the question
   race.desktop.PressOnSound("plag", kKeyN);

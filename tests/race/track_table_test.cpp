@@ -17,11 +17,12 @@ TEST(TrackTable, EachTrackHasItsIdentityAndSettings) {
     std::size_t segments;
   };
   const Row rows[] = {
-      {VarnelTrack(), "varnel", " Varnel hill top raceway      By Tobe Verrin ", 5, 14, false, 16},
-      {ZarinTrack(), "zarin", " Zarin Motor Speedway      By Tobe Verrin ", 5, 14, false, 14},
-      {KorvoTrack(), "korvo", " Korvo River Speedway      By Tobe Verrin ", 5, 14, true, 8},
-      {BorelTrack(), "borel", " Borel Leaf Tri-Oval      By Tobe Verrin ", 1, 5, false, 6},
-      {WexaTrack(), "wexa", " Wexa Oval      By Tobe Verrin ", 1, 5, false, 4},
+      {TrackOf("varnel"), "varnel", " Varnel hill top raceway      By Tobe Verrin ", 5, 14, false,
+       16},
+      {TrackOf("zarin"), "zarin", " Zarin Motor Speedway      By Tobe Verrin ", 5, 14, false, 14},
+      {TrackOf("korvo"), "korvo", " Korvo River Speedway      By Tobe Verrin ", 5, 14, true, 8},
+      {TrackOf("borel"), "borel", " Borel Leaf Tri-Oval      By Tobe Verrin ", 1, 5, false, 6},
+      {TrackOf("wexa"), "wexa", " Wexa Oval      By Tobe Verrin ", 1, 5, false, 4},
   };
   for (const Row& r : rows) {
     const TrackDefinition& t = r.track;
@@ -38,9 +39,9 @@ TEST(TrackTable, EachTrackHasItsIdentityAndSettings) {
 }
 
 TEST(TrackTable, EveryCourseKeepsTheRulesOfATrack) {
-  for (const TrackDefinition* track : AllTracks()) {
-    const Course& course = track->course;
-    const std::string name(track->programName);
+  for (const TrackDefinition& track : Tracks()) {
+    const Course& course = track.course;
+    const std::string name(track.programName);
     int flag = 0;
     for (std::size_t i = 0; i < course.size(); ++i) {
       const Segment& s = course[i];
@@ -55,7 +56,7 @@ TEST(TrackTable, EveryCourseKeepsTheRulesOfATrack) {
         ASSERT_LT(i + 1, course.size()) << at;
         const Segment& turn = course[i + 1];
         EXPECT_EQ(turn.kind, SegmentKind::kTurn) << at;
-        EXPECT_EQ(turn.drift < 0, s.warning->side == kRight) << at;
+        EXPECT_EQ(turn.drift < 0, s.warning->side == Side::kRight) << at;
       }
       if (s.kind == SegmentKind::kStraight && s.resumption != Resumption::kEndAndGoTo) {
         EXPECT_EQ(s.resumption, Resumption::kContinue) << at;
@@ -72,10 +73,10 @@ TEST(TrackTable, TheTracksDifferWhereTheTableSaysSo) {
   // Crash rules other than "continue" on a straight or "end" on a turn, and
   // every holdOnEnd and speed change.
   std::set<std::string> special;
-  for (const TrackDefinition* track : AllTracks()) {
-    for (std::size_t i = 0; i < track->course.size(); ++i) {
-      const Segment& s = track->course[i];
-      const std::string at = std::string(track->programName) + " " + std::to_string(i + 1);
+  for (const TrackDefinition& track : Tracks()) {
+    for (std::size_t i = 0; i < track.course.size(); ++i) {
+      const Segment& s = track.course[i];
+      const std::string at = std::string(track.programName) + " " + std::to_string(i + 1);
       if (s.warning && s.length - s.warning->point == 1000) tight.insert(at);
       const Resumption usual =
           s.kind == SegmentKind::kStraight ? Resumption::kContinue : Resumption::kEnd;
@@ -87,8 +88,8 @@ TEST(TrackTable, TheTracksDifferWhereTheTableSaysSo) {
       if (s.holdOnEnd) special.insert(at + " hold " + std::to_string(*s.holdOnEnd));
       if (s.speedChange == SpeedChange::kGain) special.insert(at + " gain");
       if (s.speedChange == SpeedChange::kDecay) special.insert(at + " decay");
-      if (s.endturn != (s.kind == SegmentKind::kTurn && i + 1 < track->course.size() &&
-                        track->programName != "korvo")) {
+      if (s.endturn != (s.kind == SegmentKind::kTurn && i + 1 < track.course.size() &&
+                        track.programName != "korvo")) {
         special.insert(at + " endturn");
       }
     }

@@ -6,7 +6,7 @@
 
 #include "desktop/clock.h"
 #include "desktop/launch_token.h"
-#include "race/sim/sound_pack.h"
+#include "sim/sound_pack.h"
 #include "support/temp_folder.h"
 
 namespace velo::sim {
@@ -106,9 +106,10 @@ TEST(Soak, ARaceProgramThatEndsWithoutHandingBackIsAFault) {
 
   const SoakReport report = RunSoak({Race("varnel", 1, 1, Stunt::kNone, 0, false)}, options);
   ASSERT_EQ(report.runs.size(), 2u);
-  EXPECT_EQ(report.runs[1].exitCode, 3);
+  EXPECT_EQ(report.runs[1].exitCode, kExitSoundFilesChanged);
   const std::string faults = Faults(report);
-  EXPECT_NE(faults.find("exit code 3"), std::string::npos) << faults;
+  EXPECT_NE(faults.find("exit code " + std::to_string(kExitSoundFilesChanged)), std::string::npos)
+      << faults;
   EXPECT_NE(faults.find("did not hand back to the launcher"), std::string::npos) << faults;
   EXPECT_NE(faults.find("did not end at the launcher's goodbye"), std::string::npos) << faults;
 }

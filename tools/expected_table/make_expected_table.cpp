@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "audio/sound_verification.h"
-#include "audio/wave_file.h"
+#include "sound/wave_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

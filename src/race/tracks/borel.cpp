@@ -1,10 +1,8 @@
-#include "race/tracks/course_rows.h"
-#include "race/tracks/tracks.h"
+#include "race/tracks/courses.h"
 
 namespace velo {
-namespace {
 
-// Three turns, all to the left; opponents come after one to five seconds.
+// Three turns, all to the left.
 Course BorelCourse() {
   using namespace course_rows;
   // clang-format off
@@ -18,21 +16,6 @@ Course BorelCourse() {
     Row(kTurn,      0.5, kFlat,   9000, kNoWarning,                       kNo,  kEnd,      kKeep),
   };
   // clang-format on
-}
-
-}  // namespace
-
-const TrackDefinition& BorelTrack() {
-  static const TrackDefinition track{
-      .programName = "borel",
-      .titleLine = " Borel Leaf Tri-Oval      By Tobe Verrin ",
-      .nameSound = "borel",
-      .recordsFile = "borel.rec",
-      .opponentDelay = {5, 1},
-      .showDistanceOnQuit = false,
-      .course = BorelCourse(),
-  };
-  return track;
 }
 
 }  // namespace velo

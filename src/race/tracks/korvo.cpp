@@ -1,8 +1,6 @@
-#include "race/tracks/course_rows.h"
-#include "race/tracks/tracks.h"
+#include "race/tracks/courses.h"
 
 namespace velo {
-namespace {
 
 // After the opening straight every segment is a turn carrying the warning for
 // the turn after it; a crash never cuts a segment short, and only the lap end
@@ -22,21 +20,6 @@ Course KorvoCourse() {
     Row(kTurn,       -1, kFlat,  13000, kNoWarning,                       kNo,  kContinue, kKeep),
   };
   // clang-format on
-}
-
-}  // namespace
-
-const TrackDefinition& KorvoTrack() {
-  static const TrackDefinition track{
-      .programName = "korvo",
-      .titleLine = " Korvo River Speedway      By Tobe Verrin ",
-      .nameSound = "korvo",
-      .recordsFile = "korvo.rec",
-      .opponentDelay = {10, 5},
-      .showDistanceOnQuit = true,
-      .course = KorvoCourse(),
-  };
-  return track;
 }
 
 }  // namespace velo

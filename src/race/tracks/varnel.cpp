@@ -1,8 +1,6 @@
-#include "race/tracks/course_rows.h"
-#include "race/tracks/tracks.h"
+#include "race/tracks/courses.h"
 
 namespace velo {
-namespace {
 
 // Segments 3 and 15 are the hill: the car gains on the way up and loses 1/132
 // of its speed a tick on the way down, where the speed callouts are held from
@@ -30,21 +28,6 @@ Course VarnelCourse() {
     Row(kTurn,       -1, kFlat,   8000, kNoWarning,                       kNo,  kEnd,      kKeep),
   };
   // clang-format on
-}
-
-}  // namespace
-
-const TrackDefinition& VarnelTrack() {
-  static const TrackDefinition track{
-      .programName = "varnel",
-      .titleLine = " Varnel hill top raceway      By Tobe Verrin ",
-      .nameSound = "varnel",
-      .recordsFile = "varnel.rec",
-      .opponentDelay = {10, 5},
-      .showDistanceOnQuit = false,
-      .course = VarnelCourse(),
-  };
-  return track;
 }
 
 }  // namespace velo

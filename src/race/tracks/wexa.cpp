@@ -1,11 +1,8 @@
-#include "race/tracks/course_rows.h"
-#include "race/tracks/tracks.h"
+#include "race/tracks/courses.h"
 
 namespace velo {
-namespace {
 
-// An oval: two long straights and two turns to the left; opponents come
-// after one to five seconds.
+// An oval: two long straights and two turns to the left.
 Course WexaCourse() {
   using namespace course_rows;
   // clang-format off
@@ -17,21 +14,6 @@ Course WexaCourse() {
     Row(kTurn,      0.3, kFlat,  18000, kNoWarning,                       kNo,  kEnd,      kKeep),
   };
   // clang-format on
-}
-
-}  // namespace
-
-const TrackDefinition& WexaTrack() {
-  static const TrackDefinition track{
-      .programName = "wexa",
-      .titleLine = " Wexa Oval      By Tobe Verrin ",
-      .nameSound = "wexa",
-      .recordsFile = "wexa.rec",
-      .opponentDelay = {5, 1},
-      .showDistanceOnQuit = false,
-      .course = WexaCourse(),
-  };
-  return track;
 }
 
 }  // namespace velo

@@ -1,8 +1,6 @@
-#include "race/tracks/course_rows.h"
-#include "race/tracks/tracks.h"
+#include "race/tracks/courses.h"
 
 namespace velo {
-namespace {
 
 // A crash in segments 10 to 12 puts the car at the start of segment 13.
 Course ZarinCourse() {
@@ -26,21 +24,6 @@ Course ZarinCourse() {
     Row(kTurn,       -1, kFlat,   8000, kNoWarning,                       kNo,  kEnd,      kKeep),
   };
   // clang-format on
-}
-
-}  // namespace
-
-const TrackDefinition& ZarinTrack() {
-  static const TrackDefinition track{
-      .programName = "zarin",
-      .titleLine = " Zarin Motor Speedway      By Tobe Verrin ",
-      .nameSound = "zarin",
-      .recordsFile = "zarin.rec",
-      .opponentDelay = {10, 5},
-      .showDistanceOnQuit = false,
-      .course = ZarinCourse(),
-  };
-  return track;
 }
 
 }  // namespace velo

@@ -1,0 +1,24 @@
+#include "sim/sound_pack.h"
+
+#include <cstdlib>
+
+namespace velo {
+
+std::filesystem::path DeliveredSoundsFolder() {
+  const char* source = std::getenv("VELO7_SOURCE_DIR");
+  return std::filesystem::path(source ? source : VELO7_BUILT_FROM) / "sounds";
+}
+
+int LinkSoundPack(const std::filesystem::path& folder) {
+  int linked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DeliveredSoundsFolder())) {
+    if (entry.path().extension() != ".wav") continue;
+    std::error_code error;
+    std::filesystem::create_symlink(std::filesystem::absolute(entry.path()),
+                                    folder / entry.path().filename(), error);
+    if (!error) ++linked;
+  }
+  return linked;
+}
+
+}  // namespace velo

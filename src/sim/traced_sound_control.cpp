@@ -1,0 +1,91 @@
+#include "sim/traced_sound_control.h"
+
+namespace velo {
+
+TracedSoundControl::TracedSoundControl(std::unique_ptr<SoundControl> inner, SoundTrace& trace)
+    : inner_(std::move(inner)), trace_(trace) {}
+
+std::string TracedSoundControl::SoundOf(BufferId id) const {
+  const auto found = names_.find(id);
+  return found == names_.end() ? std::string() : found->second;
+}
+
+void TracedSoundControl::Record(const char* op, BufferId id, std::int64_t value) {
+  trace_.calls.push_back(
+      {op, id, id == 0 ? std::string() : SoundOf(id), value, trace_.now ? trace_.now() : 0.0});
+}
+
+void TracedSoundControl::Started(BufferId id) {
+  if (trace_.onStarted) trace_.onStarted(SoundOf(id));
+}
+
+BufferId TracedSoundControl::LoadWave(const std::string& fileName) {
+  const BufferId id = inner_->LoadWave(fileName);
+  std::string name = fileName;
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0)
+    name.resize(name.size() - 4);
+  names_[id] = name;
+  Record("LoadWave", id);
+  return id;
+}
+
+void TracedSoundControl::PlayOnce(BufferId id) {
+  inner_->PlayOnce(id);
+  Record("PlayOnce", id);
+  Started(id);
+}
+
+void TracedSoundControl::PlayLooping(BufferId id) {
+  inner_->PlayLooping(id);
+  Record("PlayLooping", id);
+  Started(id);
+}
+
+void TracedSoundControl::StopBuffer(BufferId id) {
+  inner_->StopBuffer(id);
+  Record("StopBuffer", id);
+}
+
+void TracedSoundControl::StopAll() {
+  inner_->StopAll();
+  Record("StopAll", 0);
+}
+
+bool TracedSoundControl::IsPlaying(BufferId id) {
+  const bool playing = inner_->IsPlaying(id);
+  if (trace_.traceIsPlaying) Record("IsPlaying", id, playing);
+  return playing;
+}
+
+void TracedSoundControl::SetVolume(BufferId id, std::int32_t volume) {
+  inner_->SetVolume(id, volume);
+  Record("SetVolume", id, volume);
+}
+
+void TracedSoundControl::SetFrequency(BufferId id, std::int32_t hertz) {
+  inner_->SetFrequency(id, hertz);
+  Record("SetFrequency", id, hertz);
+}
+
+void TracedSoundControl::SetPan(BufferId id, std::int32_t pan) {
+  inner_->SetPan(id, pan);
+  Record("SetPan", id, pan);
+}
+
+std::int64_t TracedSoundControl::DurationMs(BufferId id) {
+  return inner_->DurationMs(id);
+}
+std::int64_t TracedSoundControl::SampleCount(BufferId id) {
+  return inner_->SampleCount(id);
+}
+std::int64_t TracedSoundControl::ByteCount(BufferId id) {
+  return inner_->ByteCount(id);
+}
+std::int64_t TracedSoundControl::BitsPerSample(BufferId id) {
+  return inner_->BitsPerSample(id);
+}
+std::int64_t TracedSoundControl::ChannelCount(BufferId id) {
+  return inner_->ChannelCount(id);
+}
+
+}  // namespace velo

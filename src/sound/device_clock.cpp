@@ -1,0 +1,62 @@
+#include "sound/device_clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velo {
+namespace {
+
+// Slower than any real device runs against the system's clock (crystals are
+// within 0.01%, SDL's dummy driver about 0.2% slow), so the device's requests
+// are what keeps the clock going; the lag it picks up, about five frames per
+// block, is far inside the three milliseconds a join allows.
+constexpr double kFreeRunning = 0.995;
+// How far past what the device has taken the clock may run before it waits
+// for the device. A server that wakes up rarely takes several blocks at once
+// and then nothing for as long; up to four blocks that does not stop the
+// clock.
+constexpr double kLateBlocks = 4.0;
+
+}  // namespace
+
+DeviceClock::DeviceClock(int frameRate, int margin)
+    : framesPerNs_(frameRate * kFreeRunning * 1e-9), margin_(margin) {}
+
+double DeviceClock::Free(double at) const {
+  return anchorFrame_ + (at - anchorTime_) * framesPerNs_;
+}
+
+double DeviceClock::Cap() const {
+  return handed_ + margin_ + kLateBlocks * blockFrames_;
+}
+
+void DeviceClock::BlockRequested(std::int64_t now, int frames) {
+  std::lock_guard guard(lock_);
+  if (!started_) origin_ = now;
+  const double at = static_cast<double>(now - origin_);
+  const bool stalled = started_ && Free(at) > Cap();
+  handed_ += frames;
+  blockFrames_ = frames;
+  // After a stall the clock, held at its cap, starts again from the margin:
+  // it waits (it never goes back) until it gets there.
+  if (!started_ || stalled || Free(at) < handed_ + margin_) {
+    anchorFrame_ = handed_ + margin_;
+    anchorTime_ = at;
+  }
+  started_ = true;
+}
+
+std::uint64_t DeviceClock::FrameAt(std::int64_t now) {
+  std::lock_guard guard(lock_);
+  if (!started_) return 0;
+  const double frame = std::min(Free(static_cast<double>(now - origin_)), Cap());
+  lastRead_ = std::max(lastRead_, static_cast<std::uint64_t>(frame));
+  return lastRead_;
+}
+
+std::uint64_t DeviceClock::Handed() {
+  std::lock_guard guard(lock_);
+  return static_cast<std::uint64_t>(handed_);
+}
+
+}  // namespace velo

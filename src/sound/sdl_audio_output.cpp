@@ -1,0 +1,95 @@
+#include "sound/sdl_audio_output.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+namespace velo {
+namespace {
+
+std::int64_t MonotonicNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void Callback(void* output, Uint8* stream, int bytes) {
+  static_cast<SdlAudioOutput*>(output)->Pull(
+      reinterpret_cast<float*>(stream),
+      bytes / static_cast<int>(sizeof(float) * Mixer::kOutputChannels));
+}
+
+}  // namespace
+
+SdlAudioOutput::SdlAudioOutput(BlockNote blockNote)
+    : clock_(Mixer::kOutputRate, static_cast<int>(Mixer::kJoinFrames)),
+      blockNote_(std::move(blockNote)) {}
+
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(const std::string& programName,
+                                                     std::string& why, BlockNote blockNote) {
+  // The name a sound server shows for the stream, unless the player set one.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIO_DEVICE_APP_NAME, programName.c_str(), SDL_HINT_DEFAULT);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput(std::move(blockNote)));
+  SDL_AudioSpec want{};
+  want.freq = Mixer::kOutputRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = Mixer::kOutputChannels;
+  want.samples = kBlockFrames;
+  want.callback = Callback;
+  want.userdata = output.get();
+  SDL_AudioSpec have{};
+  output->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (output->device_ == 0) {
+    why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  return output;
+}
+
+Mixer::Clock SdlAudioOutput::Clock() {
+  return {[clock = &clock_] { return clock->FrameAt(MonotonicNanoseconds()); }, false};
+}
+
+void SdlAudioOutput::Start(Mixer& mixer) {
+  mixer_ = &mixer;
+  SDL_PauseAudioDevice(device_, 0);
+  // A sound server takes a block or two at once and may then wait before it
+  // plays (90 ms here with a running server, 0.7 s when it wakes a sleeping
+  // sink, either after the first block or after the second). Nothing is
+  // scheduled until the device has taken four blocks, by when it runs at its
+  // own pace, so the first sounds keep their timing; a device that never
+  // starts is not waited for long.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (clock_.Handed() < 4 * kBlockFrames && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+  if (device_ == 0) return;  // never opened; Open has cleaned up
+  // The program's clock runs ahead of what the device has taken; let the
+  // device take up to it, so the end of the last sound the program waited
+  // for is not cut off. A stalled device is not waited for long.
+  const std::uint64_t heardByProgram = clock_.FrameAt(MonotonicNanoseconds());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+  while (clock_.Handed() < heardByProgram && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioOutput::Pull(float* out, int frames) {
+  const std::int64_t now = MonotonicNanoseconds();
+  clock_.BlockRequested(now, frames);
+  if (blockNote_) blockNote_(clock_.FrameAt(now));
+  mixer_->Mix(out, frames);
+}
+
+}  // namespace velo

@@ -1,0 +1,29 @@
+#include "sound/wave_cache.h"
+
+#include "desktop/files.h"
+
+namespace velo {
+
+WaveCache::WaveCache(std::filesystem::path folder)
+    : folder_(std::move(folder)), empty_(std::make_shared<const WaveData>()) {}
+
+std::shared_ptr<const WaveData> WaveCache::Load(const std::string& fileName) {
+  const auto path = FindFileIgnoringCase(folder_, fileName);
+  if (!path) return empty_;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(*path, error);
+  if (error) return empty_;
+  const auto modified = std::filesystem::last_write_time(*path, error);
+  if (error) return empty_;
+  const std::string key = path->string();
+  auto found = entries_.find(key);
+  if (found != entries_.end() && found->second.size == size && found->second.modified == modified) {
+    return found->second.data;
+  }
+  std::shared_ptr<const WaveData> data = LoadWaveFile(*path);
+  if (!data) data = empty_;
+  entries_[key] = Entry{size, modified, data};
+  return data;
+}
+
+}  // namespace velo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "sound/wave_file.h"
+
+namespace velo {
+
+// Decoded sound data shared between buffers: a file is decoded once and
+// decoded again only when its size or modification time changes, so loading
+// the same prompt every time it is spoken costs a lookup, not a decode.
+class WaveCache {
+ public:
+  explicit WaveCache(std::filesystem::path folder);
+
+  // The data of `fileName` in the folder (matched without regard to case).
+  // A missing or malformed file gives shared empty data: silence, all zeros.
+  std::shared_ptr<const WaveData> Load(const std::string& fileName);
+
+ private:
+  struct Entry {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+    std::shared_ptr<const WaveData> data;
+  };
+  std::filesystem::path folder_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::shared_ptr<const WaveData> empty_;
+};
+
+}  // namespace velo
