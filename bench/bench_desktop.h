@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+#include <utility>
+
 #include "desktop/desktop.h"
 #include "desktop/wake_pipe.h"
 

@@ -1,6 +1,8 @@
 #include "program_main.h"
 
 #include <clocale>
+#include <filesystem>
+#include <memory>
 
 #include "desktop/open_desktop.h"
 #include "sound/device_sound.h"

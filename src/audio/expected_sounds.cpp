@@ -1,5 +1,7 @@
 #include "audio/expected_sounds.h"
 
+#include <string>
+
 namespace velo {
 
 const ExpectedSound* FindExpectedSound(std::string_view name) {

@@ -1,5 +1,7 @@
 #include "audio/playback.h"
 
+#include <cstdint>
+
 #include "audio/sound_names.h"
 #include "desktop/clock.h"
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <system_error>
 
 #include "audio/playback.h"
 #include "desktop/files.h"
@@ -41,8 +43,7 @@ std::optional<double> ReadSettingFile(const std::filesystem::path& folder,
   return ParseSettingNumber(*contents);
 }
 
-bool WriteSettingFile(const std::filesystem::path& folder, const std::string& name,
-                      double value) {
+bool WriteSettingFile(const std::filesystem::path& folder, const std::string& name, double value) {
   return ReplaceTextFile(folder, name, FormatSettingNumber(value) + "\r\n");
 }
 

@@ -1,7 +1,10 @@
 #include "audio/sound_verification.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 #include "audio/expected_sounds.h"
 #include "audio/sound_names.h"

@@ -1,5 +1,8 @@
 #include "audio/speaker_check.h"
 
+#include <optional>
+#include <string>
+
 #include "audio/settings.h"
 #include "audio/sound_names.h"
 #include "desktop/keys.h"

@@ -1,6 +1,7 @@
 #include "desktop/keys.h"
 
 #include <charconv>
+#include <system_error>
 
 namespace velo {
 

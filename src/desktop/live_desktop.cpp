@@ -1,6 +1,7 @@
 #include "desktop/live_desktop.h"
 
 #include <system_error>
+#include <utility>
 
 #include "desktop/clock.h"
 #include "desktop/process.h"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #if defined(__APPLE__)

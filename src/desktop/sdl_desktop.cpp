@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "desktop/pc_keyboard.h"
 #include "desktop/x11_link.h"

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "desktop/desktop.h"
 #include "desktop/held_key_filter.h"
 #include "desktop/live_desktop.h"
 #include "desktop/title_painter.h"

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "desktop/desktop.h"
 #include "desktop/live_desktop.h"
 #include "desktop/terminal_key_decoder.h"
 #include "desktop/terminal_session.h"

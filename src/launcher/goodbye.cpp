@@ -1,5 +1,7 @@
 #include "launcher/goodbye.h"
 
+#include <string>
+
 #include "audio/sound_names.h"
 #include "desktop/chance.h"
 #include "launcher/launcher.h"

@@ -1,6 +1,9 @@
 #include "launcher/launcher.h"
 
+#include <cstddef>
+#include <memory>
 #include <ostream>
+#include <vector>
 
 #include "audio/sound_names.h"
 #include "audio/sound_verification.h"

@@ -1,7 +1,11 @@
 #include "launcher/main_menu.h"
 
+#include <cstddef>
+#include <memory>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/sound_names.h"

@@ -1,5 +1,8 @@
 #include "launcher/speech_rate.h"
 
+#include <optional>
+#include <string>
+
 #include "audio/settings.h"
 #include "audio/sound_names.h"
 #include "desktop/files.h"

@@ -1,5 +1,10 @@
 #include "race/course.h"
 
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
 #include "audio/sound_names.h"
 #include "race/crash.h"
 #include "race/drive_step.h"

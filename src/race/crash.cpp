@@ -1,5 +1,7 @@
 #include "race/crash.h"
 
+#include <array>
+
 #include "audio/sound_names.h"
 
 namespace velo {

@@ -1,7 +1,9 @@
 #include "race/drive_step.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "audio/sound_names.h"

@@ -1,6 +1,8 @@
 #include "race/opponents.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "desktop/clock.h"
 

@@ -1,7 +1,9 @@
 #include "race/race_end.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "audio/sound_names.h"
 #include "desktop/clock.h"

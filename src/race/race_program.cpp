@@ -1,6 +1,8 @@
 #include "race/race_program.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "desktop/launch_token.h"
 #include "race/course.h"

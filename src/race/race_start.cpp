@@ -1,5 +1,6 @@
 #include "race/race_start.h"
 
+#include <array>
 #include <string>
 
 #include "audio/settings.h"

@@ -1,6 +1,8 @@
 #include "race/records.h"
 
 #include <cstdio>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "audio/settings.h"

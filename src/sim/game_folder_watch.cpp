@@ -1,6 +1,8 @@
 #include "sim/game_folder_watch.h"
 
+#include <optional>
 #include <set>
+#include <span>
 
 #include "audio/settings.h"
 #include "desktop/files.h"

@@ -1,5 +1,8 @@
 #include "sim/game_programs.h"
 
+#include <span>
+#include <string_view>
+
 #include "desktop/launch_token.h"
 #include "launcher/launcher.h"
 #include "race/race_program.h"

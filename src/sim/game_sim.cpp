@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <exception>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "desktop/clock.h"
 #include "sim/game_programs.h"

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/launch_token.h"
 #include "sim/sim_desktop.h"
 #include "sim/sim_sound.h"
+#include "sim/traced_sound_control.h"
 
 namespace velo::sim {
 

@@ -1,7 +1,9 @@
 #include "sim/race_tally.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "audio/sound_names.h"
 

@@ -1,6 +1,8 @@
 #include "sim/scripted_driver.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "audio/sound_names.h"
 #include "desktop/keys.h"

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
+#include <string>
 
 #include "audio/playback.h"
 #include "sim/sim_desktop.h"
 #include "sim/traced_sound_control.h"
+#include "sound/sound_control.h"
 
 namespace velo {
 

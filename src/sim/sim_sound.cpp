@@ -1,5 +1,9 @@
 #include "sim/sim_sound.h"
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
 namespace velo {
 
 std::unique_ptr<Mixer> MakeVirtualClockMixer(SimDesktop& desktop, bool render) {

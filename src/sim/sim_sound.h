@@ -5,6 +5,7 @@
 #include "sim/sim_desktop.h"
 #include "sim/traced_sound_control.h"
 #include "sound/mixer.h"
+#include "sound/sound_control.h"
 
 namespace velo {
 

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
 
 #include "audio/playback.h"
 #include "audio/settings.h"

@@ -1,7 +1,10 @@
 #include "sim/soak_plan.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <random>
+#include <span>
+#include <utility>
 
 #include "race/tracks/tracks.h"
 

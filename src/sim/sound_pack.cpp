@@ -1,6 +1,7 @@
 #include "sim/sound_pack.h"
 
 #include <cstdlib>
+#include <system_error>
 
 namespace velo {
 

@@ -1,5 +1,7 @@
 #include "sim/traced_sound_control.h"
 
+#include <utility>
+
 namespace velo {
 
 TracedSoundControl::TracedSoundControl(std::unique_ptr<SoundControl> inner, SoundTrace& trace)

@@ -1,7 +1,9 @@
 #include "sound/device_sound.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "sound/mixer.h"
 #include "sound/sdl_audio_output.h"

@@ -11,6 +11,7 @@
 #include "sound/resampler.h"
 #include "sound/sound_control.h"
 #include "sound/wave_cache.h"
+#include "sound/wave_file.h"
 
 namespace velo {
 

@@ -1,6 +1,8 @@
 #include "sound/silent_output.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 
 namespace velo {
 namespace {

@@ -1,5 +1,9 @@
 #include "sound/wave_cache.h"
 
+#include <optional>
+#include <system_error>
+#include <utility>
+
 #include "desktop/files.h"
 
 namespace velo {

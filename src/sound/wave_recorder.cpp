@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <system_error>
+#include <utility>
 
 #include "desktop/clock.h"
 #include "desktop/process.h"

@@ -10,6 +10,7 @@
 
 #include "sim/sim_desktop.h"
 #include "sim/sim_sound.h"
+#include "sim/traced_sound_control.h"
 #include "support/temp_folder.h"
 
 namespace velo::testing {

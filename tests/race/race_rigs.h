@@ -1,12 +1,19 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "race/race_form.h"
+#include "race/track.h"
 #include "race/tracks/tracks.h"
+#include "sim/sim_desktop.h"
 #include "sim/sim_sound.h"
+#include "sim/traced_sound_control.h"
+#include "sound/sound_control.h"
 #include "support/temp_folder.h"
 
 namespace velo::testing {
