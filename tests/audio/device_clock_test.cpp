@@ -12,6 +12,7 @@
 #include "audio/playback.h"
 #include "sim/sim_desktop.h"
 #include "sound/mixer.h"
+#include "support/listening.h"
 #include "support/temp_folder.h"
 #include "support/wave_writer.h"
 
@@ -75,23 +76,9 @@ struct DeviceRig {
     const double until = desktop.Elapsed() + seconds;
     while (desktop.Elapsed() < until) desktop.Yield();
   }
-  // Frames where the left channel peaks above 0.5: where each click begins.
-  std::vector<std::uint64_t> Onsets() const {
-    std::vector<std::uint64_t> onsets;
-    for (std::size_t f = 0; f + 1 < heard.size() / 2; ++f) {
-      if (heard[2 * f] > 0.5f && (f == 0 || heard[2 * f] > heard[2 * f - 2]) &&
-          heard[2 * f] >= heard[2 * f + 2]) {
-        onsets.push_back(f);
-      }
-    }
-    return onsets;
-  }
-  // A 44100 Hz sound that starts with a click, played as it is.
+  std::vector<std::uint64_t> Onsets() const { return testing::ClickOnsets(heard); }
   void WriteClick(const std::string& name, int sampleRate, int frames) const {
-    std::vector<double> click(static_cast<std::size_t>(frames), 0.0);
-    click[0] = 0.9;
-    std::ofstream(folder.Path() / name, std::ios::binary)
-        << testing::WaveBytes(sampleRate, 1, 16, click);
+    testing::WriteClick(folder.Path(), name, sampleRate, frames);
   }
 
  private:

@@ -17,6 +17,7 @@
 #include "sim/sim_desktop.h"
 #include "sound/mixer.h"
 #include "sound/wave_file.h"
+#include "support/listening.h"
 #include "support/temp_folder.h"
 #include "support/wave_writer.h"
 
@@ -109,15 +110,6 @@ void ExpectBlockTimes(const std::filesystem::path& recording, const WaveData& wa
   EXPECT_EQ(static_cast<std::int64_t>(expectedFirst), wave.frames);
 }
 
-double Rms(const WaveData& wave, int channel) {
-  double sum = 0;
-  for (std::int64_t f = 0; f < wave.frames; ++f) {
-    const float s = wave.samples[static_cast<std::size_t>(2 * f + channel)];
-    sum += s * s;
-  }
-  return std::sqrt(sum / static_cast<double>(wave.frames));
-}
-
 struct OutputCase {
   const char* name;
   const char* driver;
@@ -133,10 +125,7 @@ TEST_P(DeviceSoundTest, PauseUnitsChainExactlyInWhatIsPlayed) {
   // create its output file there, as a sound card that is gone would fail.
   ScopedEnvironment diskFile("SDL_DISKAUDIOFILE", "/nonexistent/velo7/out.raw");
   // A click at the start of the spacer shows where each play begins.
-  std::vector<double> click(2205, 0.0);
-  click[0] = 0.9;
-  std::ofstream(rig.folder.Path() / "spacer.wav", std::ios::binary)
-      << testing::WaveBytes(22050, 1, 16, click);
+  testing::WriteClick(rig.folder.Path(), "spacer.wav", 22050, 2205);
   constexpr int kUnits = 10;
   {
     auto sound = OpenDeviceSound(rig.folder.Path(), "velo7test", [&rig] { rig.desktop.Wake(); });
@@ -155,10 +144,8 @@ TEST_P(DeviceSoundTest, PauseUnitsChainExactlyInWhatIsPlayed) {
   EXPECT_EQ(wave->sampleRate, 44100);
   EXPECT_EQ(wave->channels, 2);
   std::vector<std::int64_t> onsets;
-  const auto& s = wave->samples;
-  for (std::int64_t f = 0; f + 1 < wave->frames; ++f) {
-    const auto i = static_cast<std::size_t>(2 * f);
-    if (s[i] > 0.5f && (f == 0 || s[i] > s[i - 2]) && s[i] >= s[i + 2]) onsets.push_back(f);
+  for (const std::uint64_t onset : testing::ClickOnsets(wave->samples)) {
+    onsets.push_back(static_cast<std::int64_t>(onset));
   }
   ASSERT_EQ(onsets.size(), static_cast<std::size_t>(kUnits));
   // Each unit is joined to the last when the program comes back within the
@@ -221,8 +208,8 @@ TEST(DeviceSound, EachSoundControlOfARunIsRecordedAsItWasPlayed) {
     ASSERT_TRUE(wave);
     EXPECT_GE(wave->frames, 13230);
     // A tone of 0.5 has an RMS of 0.35; over the whole file a little less.
-    EXPECT_GT(Rms(*wave, side), 0.2);
-    EXPECT_EQ(Rms(*wave, 1 - side), 0.0);
+    EXPECT_GT(testing::Rms(wave->samples, side), 0.2);
+    EXPECT_EQ(testing::Rms(wave->samples, 1 - side), 0.0);
   }
 }
 

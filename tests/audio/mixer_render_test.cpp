@@ -7,6 +7,7 @@
 
 #include "audio/playback.h"
 #include "sim/sim_sound.h"
+#include "support/listening.h"
 #include "support/temp_folder.h"
 #include "support/wave_writer.h"
 
@@ -33,9 +34,7 @@ struct RenderRig {
   }
   // RMS of one channel over frames [from, to).
   double Rms(int channel, std::size_t from, std::size_t to) const {
-    double sum = 0;
-    for (std::size_t f = from; f < to; ++f) sum += out[2 * f + channel] * out[2 * f + channel];
-    return std::sqrt(sum / static_cast<double>(to - from));
+    return testing::Rms(out, channel, from, to);
   }
   std::size_t Frames() const { return out.size() / 2; }
 };
@@ -125,21 +124,12 @@ TEST(MixerRender, BackToBackPauseUnitsAreExactly4410FramesEach) {
     RenderRig rig;
     rig.desktop.SetYieldStep(pollStep);
     // A spacer with a click in its first sample shows where each play begins.
-    std::vector<double> click(2205, 0.0);
-    click[0] = 0.9;
-    std::ofstream(rig.folder.Path() / "spacer.wav", std::ios::binary)
-        << testing::WaveBytes(22050, 1, 16, click);
+    testing::WriteClick(rig.folder.Path(), "spacer.wav", 22050, 2205);
     Playback p{rig.desktop, *rig.mixer};
     p.spacer = rig.mixer->LoadWave("spacer.wav");
     Pause(p, 50);
     rig.Run(0.01);
-    std::vector<std::size_t> onsets;
-    for (std::size_t f = 0; f + 1 < rig.Frames(); ++f) {
-      if (rig.out[2 * f] > 0.5f && (f == 0 || rig.out[2 * f] > rig.out[2 * f - 2]) &&
-          rig.out[2 * f] >= rig.out[2 * f + 2]) {
-        onsets.push_back(f);
-      }
-    }
+    const auto onsets = testing::ClickOnsets(rig.out);
     ASSERT_EQ(onsets.size(), 50u);
     for (std::size_t i = 1; i < onsets.size(); ++i) EXPECT_EQ(onsets[i] - onsets[i - 1], 4410u);
   }

@@ -36,7 +36,7 @@ TEST(Playback, SpeechPlaysAtTheSpeechRateAndIsCutByANewKeyOnly) {
   rig.p.speechRate = 22050.5;  // a rate from the file is used as it is, rounded half to even
   rig.p.lastKey = "50";        // pending before the prompt: cleared, does not cut it
   SayUntilKey(rig.p, "wtt");
-  EXPECT_EQ(rig.Values("SetFrequency", "wtt"), std::vector<std::int64_t>{22050});
+  EXPECT_EQ(rig.heard.Values("SetFrequency", "wtt"), std::vector<std::int64_t>{22050});
   EXPECT_NEAR(rig.desktop.Elapsed(), 0.5, 0.002);
   EXPECT_EQ(rig.p.lastKey, "");
 
@@ -45,7 +45,7 @@ TEST(Playback, SpeechPlaysAtTheSpeechRateAndIsCutByANewKeyOnly) {
   SayUntilKey(rig.p, "wtt");
   EXPECT_NEAR(rig.desktop.Elapsed() - start, 0.2, 0.002);
   EXPECT_EQ(rig.p.lastKey, "51");
-  EXPECT_EQ(rig.Started().size(), 2u);
+  EXPECT_EQ(rig.heard.Sounds().size(), 2u);
   EXPECT_EQ(rig.trace.calls.back().op, "StopBuffer");
 }
 
@@ -71,7 +71,7 @@ TEST(Playback, PannedPlaysFollowTheirOwnSideRules) {
     rig.p.speakerOrientation = c.orientation;
     PlayPanned(rig.p, "warn1", c.side);
     PlayPannedUntilKey(rig.p, "warn1", c.side);
-    EXPECT_EQ(rig.Values("SetPan", "warn1"),
+    EXPECT_EQ(rig.heard.Values("SetPan", "warn1"),
               (std::vector<std::int64_t>{c.panned, c.pannedUntilKey}))
         << static_cast<int>(c.orientation) << "/" << static_cast<int>(c.side);
   }

@@ -7,15 +7,11 @@
 #include <sstream>
 
 #include "audio/expected_sounds.h"
+#include "sim/sound_pack.h"
 #include "sound/mixer.h"
 
 namespace velo {
 namespace {
-
-std::filesystem::path DeliveredSounds() {
-  const char* source = std::getenv("VELO7_SOURCE_DIR");
-  return std::filesystem::path(source ? source : ".") / "sounds";
-}
 
 // A sound control whose figures are scripted per sound, recording the loads
 // and reads the check makes.
@@ -101,7 +97,7 @@ TEST(SoundVerification, StopsAtTheFirstDifferingFigure) {
 }
 
 TEST(SoundVerification, TheDeliveredSoundsMatchTheTable) {
-  Mixer mixer(DeliveredSounds(), Mixer::Stopped());
+  Mixer mixer(DeliveredSoundsFolder(), Mixer::Stopped());
   std::ostringstream report;
   EXPECT_EQ(ReportSoundMismatches(mixer, report), 0) << report.str();
   for (int stretch = 1; stretch <= 4; ++stretch) {

@@ -24,7 +24,7 @@ TEST(SpeakerCheck, AStoredOneOrTwoIsTakenWithoutAsking) {
     SpeakerRig rig;
     rig.folder.Write("SPEAKCFG.TXT", stored);
     EXPECT_EQ(rig.Check(), stored[0] == '2' ? 2 : 1);
-    EXPECT_TRUE(rig.Started().empty());
+    EXPECT_TRUE(rig.heard.Sounds().empty());
     EXPECT_EQ(rig.folder.Read("SPEAKCFG.TXT"), stored);
   }
 }
@@ -35,7 +35,7 @@ TEST(SpeakerCheck, AnyOtherStoredValueAsksFromOrientationOne) {
     if (stored) rig.folder.Write("speakcfg.txt", stored);
     rig.desktop.PressOnSound("yorn", "89", 0.1);
     EXPECT_EQ(rig.Check(), 1);
-    EXPECT_EQ(rig.Values("SetPan", "lor"), std::vector<std::int64_t>{-9999});
+    EXPECT_EQ(rig.heard.Values("SetPan", "lor"), std::vector<std::int64_t>{-9999});
     EXPECT_EQ(rig.folder.Read("speakcfg.txt"), "1\r\n");
   }
 }
@@ -48,8 +48,10 @@ TEST(SpeakerCheck, NoSwitchesSidesOtherKeysAskAgainEarlyKeysAreDropped) {
   rig.desktop.PressOnSound("yorn", "78");      // N: back to orientation 1
   rig.desktop.PressOnSound("yorn", "89");
   EXPECT_EQ(rig.Check(), 1);
-  EXPECT_EQ(rig.Values("SetPan", "lor"), (std::vector<std::int64_t>{-9999, 9999, 9999, -9999}));
-  EXPECT_EQ(rig.Values("SetPan", "yorn"), (std::vector<std::int64_t>{-9999, 9999, 9999, -9999}));
+  EXPECT_EQ(rig.heard.Values("SetPan", "lor"),
+            (std::vector<std::int64_t>{-9999, 9999, 9999, -9999}));
+  EXPECT_EQ(rig.heard.Values("SetPan", "yorn"),
+            (std::vector<std::int64_t>{-9999, 9999, 9999, -9999}));
   EXPECT_EQ(rig.folder.Read("speakcfg.txt"), "1\r\n");
 
   SpeakerRig swapped;

@@ -14,15 +14,7 @@ struct NumberRig : testing::SimRig {
     for (const char* word : {"hundred", "thousand", "million"}) AddSound(word, 0.05);
   }
   // Words in order, "," for each pause unit.
-  std::string Heard() const {
-    std::string heard;
-    for (const auto& call : trace.calls) {
-      if (call.op != "PlayOnce") continue;
-      if (!heard.empty()) heard += ' ';
-      heard += call.sound == "spacer" ? "," : call.sound;
-    }
-    return heard;
-  }
+  std::string Heard() const { return testing::Played(trace); }
 };
 
 TEST(SayNumber, SpeaksTheWordsOfEachNumber) {
@@ -37,7 +29,8 @@ TEST(SayNumber, SpeaksTheWordsOfEachNumber) {
       {120000, "sn1 , hundred , sn20 , thousand , ,"},
       {12.7, "sn12 ,"},
       {-42, "sn40 sn2 ,"},
-      {12345678, "sn2 , million , sn3 , hundred , sn40 sn5 , thousand , sn6 , hundred , sn70 sn8 ,"},
+      {12345678,
+       "sn2 , million , sn3 , hundred , sn40 sn5 , thousand , sn6 , hundred , sn70 sn8 ,"},
       {2026, "sn2 , thousand , sn20 sn6 ,"},
       {1000000, "sn1 , million , ,"},
   };

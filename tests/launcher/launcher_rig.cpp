@@ -6,16 +6,12 @@
 
 #include "desktop/launch_token.h"
 #include "launcher/launcher.h"
+#include "sim/sound_pack.h"
 #include "sound/wave_file.h"
 #include "support/wave_writer.h"
 
 namespace velo::testing {
 namespace {
-
-std::filesystem::path DeliveredSounds() {
-  const char* source = std::getenv("VELO7_SOURCE_DIR");
-  return std::filesystem::absolute(std::filesystem::path(source ? source : ".") / "sounds");
-}
 
 // A cut is a stop that came before the sound's end; a stop at the end (the
 // key-aware helpers always stop) is not one. The margin covers the 1 ms
@@ -29,13 +25,9 @@ std::string TokenCommandLine() {
 }
 
 LauncherRig::LauncherRig(std::string commandLine) : desktop(folder.Path(), std::move(commandLine)) {
-  int linked = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(DeliveredSounds())) {
-    if (entry.path().extension() != ".wav") continue;
-    std::filesystem::create_symlink(entry.path(), folder.Path() / entry.path().filename());
-    ++linked;
+  if (LinkSoundPack(folder.Path()) == 0) {
+    throw std::runtime_error("no sound pack in " + DeliveredSoundsFolder().string());
   }
-  if (linked == 0) throw std::runtime_error("no sound pack in " + DeliveredSounds().string());
   ConnectTrace(trace, desktop);
 }
 

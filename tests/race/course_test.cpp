@@ -28,26 +28,15 @@ std::vector<int> TicksOf(const RaceRig& rig, const std::string& sound, double st
   return ticks;
 }
 
-const TrackDefinition& EndTestTrack() {
-  using namespace course_rows;
-  static const TrackDefinition track{
-      .programName = "fixture",
-      .titleLine = "fixture",
-      .nameSound = "varnel",
-      .recordsFile = "fixture.rec",
-      .opponentDelay = {10, 5},
-      .showDistanceOnQuit = false,
-      .course = {
-          Row(kStraight, 0, kFlat, 3, Warn(1, "warn1", kRight, 1), kNo, kContinue, kKeep),
-          Row(kStraight, 0, kFlat, 5, Warn(2, "warn2", kLeft, 4), kNo, kContinue, kKeep),
-          Row(kTurn, 0.001, kFlat, 5, kNoWarning, kYes, kEnd, kKeep),
-          Row(kStraight, 0, kFlat, 2, kNoWarning, kNo, kEnd, kKeep),
-      }};
-  return track;
-}
-
 TEST(Course, AStraightEndsPastItsLengthATurnOnReachingIt) {
-  RaceRig rig(EndTestTrack());
+  using namespace course_rows;
+  const TrackDefinition track = testing::FixtureTrack({
+      Row(kStraight, 0, kFlat, 3, Warn(1, "warn1", kRight, 1), kNo, kContinue, kKeep),
+      Row(kStraight, 0, kFlat, 5, Warn(2, "warn2", kLeft, 4), kNo, kContinue, kKeep),
+      Row(kTurn, 0.001, kFlat, 5, kNoWarning, kYes, kEnd, kKeep),
+      Row(kStraight, 0, kFlat, 2, kNoWarning, kNo, kEnd, kKeep),
+  });
+  RaceRig rig(track);
   // Braking every tick holds the car at the minimum speed: one unit a tick.
   rig.desktop.OnYield([&rig] { rig.keys.brakePressed = true; });
   const double start = rig.desktop.Elapsed();
@@ -63,18 +52,11 @@ TEST(Course, AStraightEndsPastItsLengthATurnOnReachingIt) {
 
 TEST(Course, AWarningPassedTogetherWithTheEndStillSounds) {
   using namespace course_rows;
-  const TrackDefinition track{
-      .programName = "fixture",
-      .titleLine = "fixture",
-      .nameSound = "varnel",
-      .recordsFile = "fixture.rec",
-      .opponentDelay = {10, 5},
-      .showDistanceOnQuit = false,
-      .course = {
-          Row(kStraight, 0, kFlat, 10, Warn(1, "warn1", kRight, 9), kNo, kContinue, kKeep),
-          Row(kTurn, 0.001, kFlat, 6, kNoWarning, kYes, kEnd, kKeep),
-          Row(kStraight, 0, kFlat, 1, kNoWarning, kNo, kEnd, kKeep),
-      }};
+  const TrackDefinition track = testing::FixtureTrack({
+      Row(kStraight, 0, kFlat, 10, Warn(1, "warn1", kRight, 9), kNo, kContinue, kKeep),
+      Row(kTurn, 0.001, kFlat, 6, kNoWarning, kYes, kEnd, kKeep),
+      Row(kStraight, 0, kFlat, 1, kNoWarning, kNo, kEnd, kKeep),
+  });
   RaceRig rig(track);
   rig.Cruise(6);
   const double start = rig.desktop.Elapsed();

@@ -14,21 +14,9 @@
 namespace velo {
 namespace {
 
+using testing::Played;
 using testing::ProgramRig;
 using Words = std::vector<std::string>;
-
-// What the program played from the start: sound names, "," for each pause
-// unit, the engine included.
-std::string Played(const SoundTrace& trace, std::size_t upTo = SIZE_MAX) {
-  std::string played;
-  for (std::size_t i = 0; i < trace.calls.size() && i < upTo; ++i) {
-    const SoundCall& call = trace.calls[i];
-    if (call.op != "PlayOnce" && call.op != "PlayLooping") continue;
-    if (!played.empty()) played += ' ';
-    played += call.sound == "spacer" ? "," : call.sound;
-  }
-  return played;
-}
 
 std::string Repeat(const std::string& text, int times) {
   std::string all;

@@ -10,10 +10,6 @@
 namespace velo::testing {
 namespace {
 
-bool IsStart(const SoundCall& call) {
-  return call.op == "PlayOnce" || call.op == "PlayLooping";
-}
-
 // Counts the sound controls alive, passing every call through.
 class CountedSound final : public SoundControl {
  public:
@@ -47,33 +43,14 @@ class CountedSound final : public SoundControl {
 
 }  // namespace
 
-std::vector<std::string> Heard::Sounds(std::size_t from) const {
-  std::vector<std::string> names;
-  for (std::size_t i = from; i < trace.calls.size(); ++i) {
-    const SoundCall& call = trace.calls[i];
-    if (IsStart(call) && call.sound != "spacer" && call.sound != "careng") {
-      names.push_back(call.sound);
-    }
-  }
-  return names;
-}
-
-std::vector<std::int64_t> Heard::Values(const std::string& op, const std::string& sound,
-                                        std::size_t from) const {
-  std::vector<std::int64_t> values;
-  for (std::size_t i = from; i < trace.calls.size(); ++i) {
-    const SoundCall& call = trace.calls[i];
-    if (call.op == op && call.sound == sound) values.push_back(call.value);
-  }
-  return values;
-}
-
-int Heard::Starts(const std::string& sound, std::size_t from) const {
-  int count = 0;
-  for (std::size_t i = from; i < trace.calls.size(); ++i) {
-    count += IsStart(trace.calls[i]) && trace.calls[i].sound == sound;
-  }
-  return count;
+TrackDefinition FixtureTrack(Course course) {
+  return {.programName = "fixture",
+          .titleLine = "fixture",
+          .nameSound = "varnel",
+          .recordsFile = "fixture.rec",
+          .opponentDelay = {10, 5},
+          .showDistanceOnQuit = false,
+          .course = std::move(course)};
 }
 
 std::unique_ptr<SoundControl> RaceRig::MakeSound(SimDesktop& desktop, SoundTrace& trace,

@@ -14,25 +14,13 @@
 #include "sim/sim_sound.h"
 #include "sim/traced_sound_control.h"
 #include "sound/sound_control.h"
+#include "support/heard.h"
 #include "support/temp_folder.h"
 
 namespace velo::testing {
 
-// What the trace says the player heard, for assertions.
-struct Heard {
-  const SoundTrace& trace;
-
-  // Sounds started (played once or looping), in order, from call `from` on;
-  // the pause unit's spacer and the player's engine are left out.
-  std::vector<std::string> Sounds(std::size_t from = 0) const;
-  // The values of one kind of call to one sound, from call `from` on.
-  std::vector<std::int64_t> Values(const std::string& op, const std::string& sound,
-                                   std::size_t from = 0) const;
-  // How often a sound was started.
-  int Starts(const std::string& sound, std::size_t from = 0) const;
-  // The pause units played (spacer starts) from call `from` on.
-  int Pauses(std::size_t from = 0) const { return Starts("spacer", from); }
-};
+// A track for one test: a course of its own under a name of no race program.
+TrackDefinition FixtureTrack(Course course);
 
 // A race under way on the simulated desktop over the delivered sounds: the
 // kept sounds loaded, the engine idling, the car on the start line, the race

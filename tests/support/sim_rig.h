@@ -6,6 +6,7 @@
 
 #include "audio/playback.h"
 #include "sim/sim_sound.h"
+#include "support/heard.h"
 #include "support/temp_folder.h"
 #include "support/wave_writer.h"
 
@@ -19,6 +20,7 @@ struct SimRig {
   SoundTrace trace;
   std::unique_ptr<SoundControl> sound;
   Playback p;
+  Heard heard{trace};
 
   SimRig() : sound(MakeSound(desktop, trace)), p{desktop, *sound} {
     desktop.SetKeyHandler([this](const std::string& key) { p.lastKey = key; });
@@ -30,26 +32,6 @@ struct SimRig {
   // A test sound: a quiet tone of `seconds` at 11025 Hz.
   void AddSound(const std::string& name, double seconds) const {
     WriteTone(folder.Path(), name + ".wav", 11025, static_cast<std::int64_t>(seconds * 11025), 440);
-  }
-
-  // The sounds started, in order ("lor", "yorn", ...).
-  std::vector<std::string> Started() const {
-    std::vector<std::string> names;
-    for (const auto& call : trace.calls) {
-      if ((call.op == "PlayOnce" || call.op == "PlayLooping") && call.sound != "spacer") {
-        names.push_back(call.sound);
-      }
-    }
-    return names;
-  }
-
-  // The values of one kind of call for one sound, in order.
-  std::vector<std::int64_t> Values(const std::string& op, const std::string& soundName) const {
-    std::vector<std::int64_t> values;
-    for (const auto& call : trace.calls) {
-      if (call.op == op && call.sound == soundName) values.push_back(call.value);
-    }
-    return values;
   }
 
  private:

@@ -51,6 +51,13 @@ void WriteTone(const std::filesystem::path& folder, const std::string& name, int
   std::ofstream(folder / name, std::ios::binary) << WaveBytes(sampleRate, 1, 16, samples);
 }
 
+void WriteClick(const std::filesystem::path& folder, const std::string& name, int sampleRate,
+                std::int64_t frames) {
+  std::vector<double> samples(static_cast<std::size_t>(frames), 0.0);
+  if (!samples.empty()) samples[0] = 0.9;
+  std::ofstream(folder / name, std::ios::binary) << WaveBytes(sampleRate, 1, 16, samples);
+}
+
 void WriteSilence(const std::filesystem::path& folder, const std::string& name, int sampleRate,
                   std::int64_t frames) {
   WriteTone(folder, name, sampleRate, frames, 0.0);
