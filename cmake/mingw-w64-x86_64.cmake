@@ -27,6 +27,11 @@ set(CMAKE_RC_COMPILER ${_velo7_triplet}-windres)
 set(CMAKE_AR ${_velo7_triplet}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${_velo7_triplet}-gcc-ranlib-posix CACHE FILEPATH "")
 
+# Programs carry the C++ runtime, winpthreads and every library inside the
+# .exe: nothing needs installing beside them, and no DLL of another version
+# found first on the PATH can be loaded in their place.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
 # The cache is not read inside try_compile projects; the environment is, so
 # the folder is handed on through it.
 if(NOT VELO7_WINDOWS_DEPS AND DEFINED ENV{VELO7_WINDOWS_DEPS})
