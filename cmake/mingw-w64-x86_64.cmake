@@ -63,3 +63,10 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${VELO7_WINE}")
   endif()
 endif()
+
+# GoogleTest's test discovery runs each test program to list its tests. By
+# default that happens right after the link, which would need Wine during the
+# build; listed when CTest runs, inside the rig, the build needs no Wine.
+if(NOT DEFINED CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE)
+  set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+endif()
