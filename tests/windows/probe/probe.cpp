@@ -9,8 +9,14 @@
 // It prints what it found, one "name: value" a line, and exits with 1 when a
 // part failed: no window, no ink from the font, no sound device, or a device
 // that took far fewer blocks than the time allows.
+//
+//   velo7_probe --crash
+//
+// ends in an unhandled access violation instead, for checking that a crashing
+// program ends by itself rather than waiting on a crash dialog.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <atomic>
@@ -89,8 +95,14 @@ int InkPixels(SDL_Surface* text) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <font.ttf> [seconds]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <font.ttf> [seconds] | --crash\n", argv[0]);
     return 2;
+  }
+  if (std::string(argv[1]) == "--crash") {
+    std::printf("raising an unhandled access violation\n");
+    std::fflush(stdout);
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    return 0;
   }
   const char* fontPath = argv[1];
   const double seconds = argc > 2 ? std::atof(argv[2]) : 2.0;
