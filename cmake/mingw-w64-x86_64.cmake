@@ -29,7 +29,9 @@ set(CMAKE_RANLIB ${_velo7_triplet}-gcc-ranlib-posix CACHE FILEPATH "")
 
 # Programs carry the C++ runtime, winpthreads and every library inside the
 # .exe: nothing needs installing beside them, and no DLL of another version
-# found first on the PATH can be loaded in their place.
+# found first on the PATH can be loaded in their place. This is the first
+# value of CMAKE_EXE_LINKER_FLAGS in a new build folder's cache; one that
+# sets that variable itself must keep -static in it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # The cache is not read inside try_compile projects; the environment is, so
