@@ -70,7 +70,7 @@ const char* FormatName(SDL_AudioFormat f) {
   }
 }
 
-void PrintSpec(const char* name, const SDL_AudioSpec& s) {
+void PrintFormat(const char* name, const SDL_AudioSpec& s) {
   std::printf("%s: %d Hz, %s, %d channels", name, s.freq, FormatName(s.format), s.channels);
   if (s.samples != 0) std::printf(", %d frames a block", s.samples);
   std::printf("\n");
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     SDL_AudioSpec device{};
     if (SDL_GetDefaultAudioInfo(&name, &device, 0) == 0) {
       std::printf("default device: %s\n", name ? name : "(no name)");
-      PrintSpec("device format", device);
+      PrintFormat("device format", device);
       SDL_free(name);
     }
     SDL_AudioSpec want{};
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     if (id == 0) {
       fail("audio device", SDL_GetError());
     } else {
-      PrintSpec("obtained", have);
+      PrintFormat("obtained", have);
       SDL_PauseAudioDevice(id, 0);
       const Uint64 start = SDL_GetPerformanceCounter();
       const Uint64 length = static_cast<Uint64>(seconds * SDL_GetPerformanceFrequency());
