@@ -172,7 +172,9 @@ def recognise(folder, names, work):
 
 def speech_scores(folder, work, verbose=True):
     rows = catalog.speech_rows()
-    hyps = recognise(folder, [n for n, _, _ in rows] + ["doh"], work)
+    # doh is an effect: a folder built with --only speech has none
+    extra = ["doh"] if os.path.exists(os.path.join(folder, "doh.wav")) else []
+    hyps = recognise(folder, [n for n, _, _ in rows] + extra, work)
     vocab = dictionary_words()
     tot_err = tot_words = iv_err = iv_words = 0
     exact = {}
