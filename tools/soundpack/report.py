@@ -2,13 +2,16 @@
 
     tools/soundpack/report [DIR] [--no-asr] [--voices rms,awb,...]
 
-Per file: rate, duration, loudness (ffmpeg ebur128, LUFS), sample peak and
-clipped samples; loops also at each rate the game plays them.  Speech: the
-pocketsphinx recogniser transcribes every prompt, compared with its text
-(word error rate), with the number words counted separately.  Loops: the
-wrap-around seam.  Then listening proxies: engine firing frequency at its
-playback rates, energy pushed above 20 kHz, distinctness of the eight turn
-warnings.  Exit status 1 when a check fails.
+Per file: rate, duration, loudness (ffmpeg ebur128, LUFS), sample peak,
+true peak (4x oversampled), DC offset and clipped samples; loops also at
+each rate the game plays them; the spread of the number words' loudness.
+Speech: the pocketsphinx recogniser transcribes every prompt, compared with
+its text (word error rate), with the number words counted separately.
+Loops: the wrap-around seam and its first and last samples.  Then listening
+proxies: engine firing frequency at its playback rates, energy pushed above
+20 kHz, distinctness of the eight turn warnings, and the over-rev warning
+(skid once) against the engine at the over-rev rate.  Exit status 1 when a
+check fails.
 
 --voices builds the speech set with each named flite voice into a scratch
 folder and prints the recognition figures of each, for choosing the voice.
