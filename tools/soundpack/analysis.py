@@ -75,6 +75,16 @@ def seamless(s):
     return s["jump_vs_max"] <= 1.0 and s["curv_pct"] <= 99.5
 
 
+def wraps_at_zero(x, under_rms_db=-20.0):
+    """True when a loop's last and first samples lie on either side of zero
+    (or on it) and both are at least `under_rms_db` under the loop's RMS:
+    started from silence or stopped into it, it steps by next to nothing."""
+    if x[-1] * x[0] > 0:
+        return False
+    rms = math.sqrt(sum(float(v) * v for v in x) / len(x))
+    return max(abs(x[0]), abs(x[-1])) <= rms * 10 ** (under_rms_db / 20.0)
+
+
 def fft(a):
     """In-place iterative radix-2 FFT of a list of complex numbers."""
     n = len(a)

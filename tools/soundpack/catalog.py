@@ -22,8 +22,10 @@ VOICE = "rms"
 SPEECH_LUFS = -18.0     # speech and one-shots
 ONESHOT_LUFS = -18.0
 MUSIC_LUFS = -18.0
-LOOP_LUFS = -24.0       # engines, skid, rumble strip sit under the speech
-PEAK_CEILING_DB = -1.0  # sample peak limit for every file
+LOOP_LUFS = -24.0       # engines and rumble strip sit under the speech
+PEAK_CEILING_DB = -1.0  # true-peak limit (dBTP, 4x oversampled) for every file
+CEILING_HEADROOM_DB = 0.1  # the build aims this far under the ceiling
+DC_LIMIT_DB = -60.0     # largest mean (DC offset) a file may have, dBFS
 
 MUSIC_RATE = 44100
 MUSIC = ["title1", "title2", "title3", "title4", "fin1", "fin2"]
@@ -37,11 +39,26 @@ LOOPS = {
     "careng": {"rates": [11000, 40500, 70000, 90000], "ref": 40500},
     "car2eng": {"rates": [79499, 79749, 79999], "ref": 79749},
     "car3eng": {"rates": [24499, 24749, 24999], "ref": 24749},
-    # tyre screech: looped, and once at the speech rate as over-rev warning
-    "skid": {"rates": [11025], "ref": 11025},
+    # tyre screech: looped while steering hard, and played once at the
+    # speech rate as the over-rev warning, over an engine at 70000-90000 Hz
+    # (about -23.5 LUFS): so it is louder than the other loops, a little
+    # over the speech, and stands 6 LU or more over that engine
+    "skid": {"rates": [11025], "ref": 11025, "lufs": -17.0},
     # rumble strip: 1000 + 50*speed
     "orn": {"rates": [1050, 6000, 11000], "ref": 6000},
 }
+
+# The over-rev warning is skid played once at the speech rate while the
+# engine runs at 11000 + 590 x speed in low gear, capped at 90000 Hz; it has
+# to stand this far (LU) over the engine.
+OVERREV_RATES = [70000, 80000, 90000]
+OVERREV_MARGIN_LU = 6.0
+
+
+def loop_lufs(name):
+    """Loudness target of a loop at its reference rate."""
+    return LOOPS[name].get("lufs", LOOP_LUFS)
+
 
 ONESHOTS = ["crash", "explode", "land", "doh", "ahhh", "endturn",
             "warn1", "warn2", "warn3", "warn4", "warn5", "warn6", "warn7", "warn8"]
@@ -62,10 +79,18 @@ million ptnoltr
 """.split())
 
 # Number words the game assembles numbers from (zero..nineteen, the tens,
-# hundred, thousand, million).
+# hundred, thousand, million, and "point" before the digits of a time's
+# fraction).
 NUMBER_WORDS = (["sn%d" % i for i in range(20)] + ["sn%d" % t for t in range(20, 100, 10)]
-                + ["hundred", "thousand", "million"])
+                + ["hundred", "thousand", "million", "point"])
+# Said once each as the car passes 25, 50 .. 200; "fifty" is the number word.
 SPEED_CALLOUTS = ["sn25", "sn50", "sn75", "sn100", "sn125", "sn150", "sn175", "sn200"]
+# Files brought to one loudness each instead of taking the speech set's
+# common gain.  The number words are joined freely ("sixty" + "nine"), so a
+# word flite says softly must not drop out of the middle of a number; the
+# speed call-outs are a series that includes the number word "fifty", so
+# they are levelled with it.
+LEVELLED_SPEECH = NUMBER_WORDS + [n for n in SPEED_CALLOUTS if n not in NUMBER_WORDS]
 
 
 def speech_rows(path=SPEECH_TABLE):

@@ -2,13 +2,16 @@
 
     tools/soundpack/report [DIR] [--no-asr] [--voices rms,awb,...]
 
-Per file: rate, duration, loudness (ffmpeg ebur128, LUFS), sample peak and
-clipped samples; loops also at each rate the game plays them.  Speech: the
-pocketsphinx recogniser transcribes every prompt, compared with its text
-(word error rate), with the number words counted separately.  Loops: the
-wrap-around seam.  Then listening proxies: engine firing frequency at its
-playback rates, energy pushed above 20 kHz, distinctness of the eight turn
-warnings.  Exit status 1 when a check fails.
+Per file: rate, duration, loudness (ffmpeg ebur128, LUFS), sample peak,
+true peak (4x oversampled), DC offset and clipped samples; loops also at
+each rate the game plays them; the spread of the number words' loudness.
+Speech: the pocketsphinx recogniser transcribes every prompt, compared with
+its text (word error rate), with the number words counted separately.
+Loops: the wrap-around seam and its first and last samples.  Then listening
+proxies: engine firing frequency at its playback rates, energy pushed above
+20 kHz, distinctness of the eight turn warnings, and the over-rev warning
+(skid once) against the engine at the over-rev rate.  Exit status 1 when a
+check fails.
 
 --voices builds the speech set with each named flite voice into a scratch
 folder and prints the recognition figures of each, for choosing the voice.
@@ -59,14 +62,20 @@ def load(folder, name):
 def loudness_section(folder, rep, work):
     groups = catalog.groups()
     print("== Files: rate, duration, loudness (LUFS; * = short file measured looped), "
-          "sample peak (dBFS), clipped samples")
+          "sample peak (dBFS), true peak (dBTP, 4x oversampled; loops wrapped around), "
+          "DC offset (dBFS), clipped samples")
     per_group = {}
+    true_peaks = {}
+    levels = {}
     for name in sorted(groups, key=lambda n: (groups[n], n)):
         group = groups[name]
         rate, pcm = load(folder, name)
         path = os.path.join(folder, name + ".wav")
         pk = measure.peak_db(pcm)
+        tp = measure.true_peak_db(list(pcm), cyclic=group == "loop")
+        dc = measure.dc_offset_db(pcm)
         clipped = sum(1 for v in pcm if v >= 32767 or v <= -32768)
+        peaks = "peak %s  tp %s  dc %s  clip %d" % (fmt_db(pk), fmt_db(tp), fmt_db(dc), clipped)
         line = "%-9s %-8s %6d Hz %6.3f s" % (name, group, rate, len(pcm) / rate)
         if group == "silence":
             print(line + "  (digital silence)")
@@ -79,19 +88,21 @@ def loudness_section(folder, rep, work):
                 parts.append("%s%s@%d" % (fmt_db(lufs).strip(), "*" if method == "looped" else "", r))
                 if r == info["ref"]:
                     ref_lufs = lufs
-            line += "  LUFS %s  peak %s  clip %d" % (" ".join(parts), fmt_db(pk), clipped)
-            rep.check(abs(ref_lufs - catalog.LOOP_LUFS) <= 1.0,
-                      "%s: %.1f LUFS at %d Hz, target %.0f" % (name, ref_lufs, info["ref"], catalog.LOOP_LUFS))
+            line += "  LUFS %s  %s" % (" ".join(parts), peaks)
+            rep.check(abs(ref_lufs - catalog.loop_lufs(name)) <= 1.0,
+                      "%s: %.1f LUFS at %d Hz, target %.0f" % (name, ref_lufs, info["ref"], catalog.loop_lufs(name)))
             per_group.setdefault(group, []).append(ref_lufs)
         else:
             lufs, method = measure.ebur128(path, len(pcm), rate)
-            line += "  LUFS %s%s  peak %s  clip %d" % (fmt_db(lufs), "*" if method == "looped" else " ",
-                                                       fmt_db(pk), clipped)
+            line += "  LUFS %s%s  %s" % (fmt_db(lufs), "*" if method == "looped" else " ", peaks)
             per_group.setdefault(group, []).append(lufs)
+            levels[name] = lufs
             if group in ("oneshot", "music"):
                 rep.check(abs(lufs - catalog.ONESHOT_LUFS) <= 1.0,
                           "%s: %.1f LUFS, target %.0f" % (name, lufs, catalog.ONESHOT_LUFS))
-        rep.check(pk <= catalog.PEAK_CEILING_DB + 0.05, "%s: peak %.2f dBFS above ceiling" % (name, pk))
+        true_peaks[name] = tp
+        rep.check(tp <= catalog.PEAK_CEILING_DB, "%s: true peak %.2f dBTP above the ceiling" % (name, tp))
+        rep.check(dc <= catalog.DC_LIMIT_DB, "%s: DC offset %.1f dBFS" % (name, dc))
         rep.check(clipped == 0, "%s: %d clipped samples" % (name, clipped))
         print(line)
     # the speech set as the one recording its gain was set on
@@ -106,9 +117,19 @@ def loudness_section(folder, rep, work):
         print("%-8s %3d files  %6.1f .. %6.1f" % (g, len(vals), min(vals), max(vals)))
     print("speech set as one recording: %.1f LUFS (target %.0f)" % (set_lufs, catalog.SPEECH_LUFS))
     rep.check(abs(set_lufs - catalog.SPEECH_LUFS) <= 0.5 or
-              max(measure.peak_db(load(folder, n)[1]) for n, _, _ in catalog.speech_rows())
-              >= catalog.PEAK_CEILING_DB - 0.1,
+              max(true_peaks[n] for n, _, _ in catalog.speech_rows())
+              >= catalog.PEAK_CEILING_DB - catalog.CEILING_HEADROOM_DB - 0.1,
               "speech set at %.1f LUFS and not peak-limited" % set_lufs)
+    words = {n: levels[n] for n in catalog.LEVELLED_SPEECH}
+    mean = sum(words.values()) / len(words)
+    low, high = min(words, key=words.get), max(words, key=words.get)
+    print("number words and speed call-outs: %.1f (%s) .. %.1f (%s) LUFS, spread %.1f LU"
+          % (words[low], low, words[high], high, words[high] - words[low]))
+    for n, v in words.items():
+        rep.check(abs(v - mean) <= 1.0,
+                  "%s: %.1f LUFS, %+.1f LU from the mean of the number words and call-outs" % (n, v, v - mean))
+    top = max(true_peaks, key=true_peaks.get)
+    print("highest true peak: %.2f dBTP (%s); ceiling %.1f dBTP" % (true_peaks[top], top, catalog.PEAK_CEILING_DB))
     print()
 
 
@@ -154,7 +175,9 @@ def recognise(folder, names, work):
 
 def speech_scores(folder, work, verbose=True):
     rows = catalog.speech_rows()
-    hyps = recognise(folder, [n for n, _, _ in rows] + ["doh"], work)
+    # doh is an effect: a folder built with --only speech has none
+    extra = ["doh"] if os.path.exists(os.path.join(folder, "doh.wav")) else []
+    hyps = recognise(folder, [n for n, _, _ in rows] + extra, work)
     vocab = dictionary_words()
     tot_err = tot_words = iv_err = iv_words = 0
     exact = {}
@@ -213,16 +236,19 @@ def compare_voices(voices, work):
 # ---------------------------------------------------------------- loops
 
 def seam_section(folder, rep):
-    print("== Loop seams: jump last->first sample vs. the jumps inside the loop "
+    print("== Loop seams: first and last sample, jump last->first sample vs. the jumps inside the loop "
           "(percentile, ratio to RMS), same for the slope change (2nd difference)")
     for name in catalog.LOOPS:
         _, pcm = load(folder, name)
         s = analysis.seam(list(pcm))
-        print("%-8s jump %5d = %5.1f percentile, %.2f x RMS, %.2f x largest   "
-              "2nd difference %5d = %5.1f percentile, %.2f x RMS   %s"
-              % (name, s["jump"], s["jump_pct"], s["jump_ratio"], s["jump_vs_max"], s["curv"], s["curv_pct"],
-                 s["curv_ratio"], "seamless" if analysis.seamless(s) else "SEAM"))
+        print("%-8s first %5d last %5d  jump %5d = %5.1f percentile, %.2f x RMS, %.2f x largest   "
+              "2nd difference %5d = %5.1f percentile, %.2f x RMS   %s%s"
+              % (name, pcm[0], pcm[-1], s["jump"], s["jump_pct"], s["jump_ratio"], s["jump_vs_max"], s["curv"],
+                 s["curv_pct"], s["curv_ratio"], "seamless" if analysis.seamless(s) else "SEAM",
+                 ", at a zero crossing" if analysis.wraps_at_zero(pcm) else ""))
         rep.check(analysis.seamless(s), "%s: seam stands out" % name)
+        rep.check(analysis.wraps_at_zero(pcm), "%s: starts at %d and ends at %d, not at a zero crossing"
+                  % (name, pcm[0], pcm[-1]))
     print()
 
 
@@ -289,6 +315,65 @@ def warn_section(folder, rep):
     print()
 
 
+def render(work, label, samples, play_rate, repeats=1):
+    """The samples played at play_rate (as the game's mixer does: the rate
+    read from the file is replaced, then a windowed-sinc resampler brings
+    them to the 44100 Hz output; sox's stands in for ours), `repeats` times
+    back to back.  Returns the path of a 44100 Hz float WAV."""
+    src = measure.tmp_float_wav(work, label + "_src", play_rate, list(samples) * repeats)
+    out = os.path.join(work, label + "_44k.wav")
+    subprocess.run(["sox", "-D", "-V1", src, "-e", "floating-point", "-b", "32", out, "rate", "-v", "44100"],
+                   check=True)
+    return out
+
+
+def rms_db(x):
+    return 10 * math.log10(sum(v * v for v in x) / len(x)) if any(x) else -math.inf
+
+
+def band_levels(x, rate):
+    """Power (dB) in the octave bands of OCTAVES."""
+    spectrum = analysis.power_spectrum(x, rate)
+    out = []
+    for centre in OCTAVES:
+        lo, hi = centre / math.sqrt(2), centre * math.sqrt(2)
+        p = sum(pw for f, pw in spectrum if lo <= f < hi)
+        out.append(10 * math.log10(p) if p > 0 else -math.inf)
+    return out
+
+
+# skid holds nothing above 5.5 kHz (an 11025 Hz file played at its rate)
+OCTAVES = [250, 500, 1000, 2000, 4000]
+
+
+def overrev_section(folder, rep, work):
+    print("== Over-rev warning: skid played once at the speech rate over the engine at the over-rev rate "
+          "(both resampled to 44100 Hz by sox, standing in for the mixer), levels over the warning's span")
+    _, skid = load(folder, "skid")
+    _, eng = load(folder, "careng")
+    skid = [v / 32768.0 for v in skid]
+    eng = [v / 32768.0 for v in eng]
+    warn_path = render(work, "warning", skid, catalog.SPEECH_RATE)
+    warn = wavio.read(warn_path).samples
+    warn_lufs, _ = measure.ebur128(warn_path, len(warn), 44100)
+    warn_bands = band_levels(warn, 44100)
+    for rate in catalog.OVERREV_RATES:
+        repeats = int(math.ceil(len(skid) / catalog.SPEECH_RATE * rate / len(eng))) + 1
+        path = render(work, "engine%d" % rate, eng, rate, repeats)
+        engine = wavio.read(path).samples[:len(warn)]
+        path = measure.tmp_float_wav(work, "engine_span%d" % rate, 44100, engine)
+        eng_lufs, _ = measure.ebur128(path, len(engine), 44100)
+        margin = warn_lufs - eng_lufs
+        bands = [w - e for w, e in zip(warn_bands, band_levels(engine, 44100))]
+        print("engine at %d Hz: %.1f LUFS, RMS %.1f dBFS; warning %.1f LUFS, RMS %.1f dBFS: "
+              "%+.1f LU (RMS %+.1f dB) over the engine; by octave (Hz: dB) %s"
+              % (rate, eng_lufs, rms_db(engine), warn_lufs, rms_db(warn), margin, rms_db(warn) - rms_db(engine),
+                 " ".join("%d: %+.0f" % (c, b) for c, b in zip(OCTAVES, bands))))
+        rep.check(margin >= catalog.OVERREV_MARGIN_LU,
+                  "over-rev warning only %+.1f LU over the engine at %d Hz" % (margin, rate))
+    print()
+
+
 def duration_section(folder, rep):
     print("== Durations")
     for name in catalog.MUSIC:
@@ -331,6 +416,7 @@ def main(argv=None):
         seam_section(args.dir, rep)
         engine_section(args.dir, rep)
         warn_section(args.dir, rep)
+        overrev_section(args.dir, rep, work)
         duration_section(args.dir, rep)
         if not args.no_asr:
             speech_scores(args.dir, work)

@@ -1,11 +1,14 @@
 import math
 import os
+import shutil
 import struct
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
+import analysis  # noqa: E402
 import measure  # noqa: E402
 import music  # noqa: E402
 import pack  # noqa: E402
@@ -40,19 +43,79 @@ class TrimTest(unittest.TestCase):
         self.assertEqual(len(pack.trim_music(x, r, max_s=1.0)), r)
 
 
-class SoftLimitTest(unittest.TestCase):
-    def test_limits_peaks_only(self):
-        ceiling = measure.db_to_gain(-1.0)
-        x = [0.1, -0.5, 0.7, 0.95, -2.0, 10.0]
-        y = pack.soft_limit(x, -1.0)
-        self.assertEqual(y[:2], x[:2])                   # under the knee: untouched
-        self.assertTrue(all(abs(v) <= ceiling for v in y))
-        self.assertTrue(y[2] <= 0.7 and y[3] < y[5])     # order kept
-        self.assertLess(y[4], 0)
+class LimiterTest(unittest.TestCase):
+    rate = 8000
+
+    def signal(self, burst_at):
+        """A quiet sine with a 30 ms burst whose crests fall between its
+        samples: samples at 0.8, true peak 1.13 (+1.1 dBTP)."""
+        x = [0.1 * math.sin(2 * math.pi * 0.01 * i) for i in range(8000)]
+        for i in range(burst_at, burst_at + 240):
+            x[i] = 0.8 * math.sqrt(2) * math.sin(math.pi * i / 2 + math.pi / 4)
+        return x
+
+    def test_true_peak_is_brought_under_the_ceiling_and_nothing_else_moves(self):
+        # (where the burst is, loop?): at the end of a loop the gain wraps
+        # round to the start; played once, the start is left alone
+        for burst_at, cyclic in [(4000, False), (7760, True), (7760, False)]:
+            with self.subTest(burst_at=burst_at, cyclic=cyclic):
+                x = self.signal(burst_at)
+                y = pack.limit_true_peak(x, self.rate, -1.0, cyclic=cyclic)
+                self.assertLessEqual(measure.true_peak_db(y, cyclic=cyclic), -1.0 + 1e-9)
+                # the burst keeps its level: the gain goes no lower than needed
+                self.assertGreater(measure.true_peak_db(y[burst_at:burst_at + 240]), -1.6)
+                reach = int(0.004 * self.rate) * 2 + measure.interpolation_reach()
+                far = range(burst_at - reach - 1000, burst_at - reach)
+                self.assertEqual([y[i] for i in far], [x[i] for i in far])
+                self.assertEqual(y[:10] == x[:10], not cyclic)
+
+    def test_sliding_min_and_mean(self):
+        x = [5, 3, 8, 1, 9, 7]
+        self.assertEqual(pack.sliding_min(x, 1), [3, 3, 1, 1, 1, 7])
+        self.assertEqual(pack.sliding_min(x, 1, cyclic=True), [3, 3, 1, 1, 1, 5])
+        self.assertEqual(pack.box_mean([3.0, 0.0, 3.0], 1), [2.0, 2.0, 2.0])
+        self.assertEqual(pack.box_mean([3.0, 0.0, 0.0, 3.0], 1, cyclic=True), [2.0, 1.0, 1.0, 2.0])
 
     def test_gain_respects_ceiling(self):
         self.assertEqual(measure.gain_for(-24.0, -10.0, -18.0, -1.0), 6.0)
         self.assertEqual(measure.gain_for(-24.0, -3.0, -18.0, -1.0), 2.0)
+
+
+class RotateTest(unittest.TestCase):
+    def test_loop_is_turned_to_start_at_a_zero_crossing(self):
+        period = 100
+        cases = {
+            # a slow ramp through zero and a steep drop back: only the
+            # ramp's crossing has both ends near zero
+            "ramp": [-1.0 + 2.0 * ((i + 30) % period) / period + 0.001 * math.sin(i) for i in range(5 * period)],
+            "two tones": [math.sin(2 * math.pi * 7 * i / 1000 + 1.0) + 0.3 * math.sin(2 * math.pi * 19 * i / 1000)
+                          for i in range(1000)],
+        }
+        for label, x in cases.items():
+            with self.subTest(label):
+                y = pack.rotate_to_zero_crossing(x)
+                k = x.index(y[0])
+                self.assertEqual(y, x[k:] + x[:k])           # same samples, same cyclic order
+                self.assertFalse(analysis.wraps_at_zero(x))
+                self.assertTrue(analysis.wraps_at_zero(y))
+                self.assertTrue(analysis.seamless(analysis.seam(y)))
+
+
+@unittest.skipUnless(shutil.which("sox"), "needs sox")
+class HighPassTest(unittest.TestCase):
+    def test_offset_goes_and_the_cut_stays(self):
+        # a word on a DC offset after a short silence: the high-pass takes
+        # the offset away; the cut found on the original stays where it was
+        r = 11025
+        word = [0.5 * math.sin(0.3 * i) * math.sin(math.pi * i / 3000) for i in range(3000)]
+        x = [0.0] * 2000 + [0.01 + v for v in word] + [0.01] * 500 + [0.0] * 2000
+        with tempfile.TemporaryDirectory() as work:
+            y = pack.high_pass(work, "t", x, r)
+        self.assertEqual(len(y), len(x))
+        cut = pack.trim_silence(y, r, bounds_of=x)
+        self.assertEqual(len(cut), len(pack.trim_silence(x, r)))
+        self.assertLess(measure.dc_offset_db(cut), -60.0)
+        self.assertGreater(measure.dc_offset_db(pack.trim_silence(x, r)), -45.0)
 
 
 def parse_midi(data):
