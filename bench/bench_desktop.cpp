@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "desktop/clock.h"
 
@@ -31,6 +32,10 @@ void BenchDesktop::WaitForAudio(double longestSeconds) {
   pollfd wake{wake_.Fd(), POLLIN, 0};
   ::poll(&wake, 1, WaitMs(longestSeconds));
   wake_.Drain();
+}
+
+void BenchDesktop::TellProblem(const std::string& line) {
+  std::fprintf(stderr, "# %s\n", line.c_str());
 }
 
 double BenchDesktop::Timer() {

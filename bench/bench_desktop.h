@@ -26,6 +26,8 @@ class BenchDesktop final : public Desktop {
   std::string TodayShortDate() override { return "12/13/2026"; }
   std::string CommandLine() override { return ""; }
   std::filesystem::path Folder() override { return folder_; }
+  std::filesystem::path SaveFolder() override { return folder_; }
+  void TellProblem(const std::string& line) override;
   bool StartProgram(const std::string&, const std::string&) override { return false; }
 
  private:

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   if (std::getenv("VELO7_RECORD") == nullptr) {
     std::fprintf(stderr, "key_click: VELO7_RECORD names no folder; nothing will be recorded\n");
   }
-  auto desktop = OpenDesktop(argc, argv);
+  auto desktop = OpenDesktop("key_click", argc, argv);
   if (!desktop) return 2;
   bench::BenchFolder folder;
   int keys = 0;

@@ -41,7 +41,7 @@ Outcome SimulateRace(const velo::TrackDefinition& track) {
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   const fs::path folder = pattern;
   velo::LinkSoundPack(folder);
-  velo::WriteSettingFile(folder, velo::kSpeakerFile, 1);
+  if (velo::WriteSettingFile(folder, velo::kSpeakerFile, 1)) return {};
 
   velo::SimDesktop desktop(folder, std::string(velo::kLaunchToken));
   desktop.SetTimeLimit(4 * 3600.0);
@@ -63,7 +63,8 @@ Outcome SimulateRace(const velo::TrackDefinition& track) {
   outcome.simulatedSeconds = desktop.Elapsed();
   for (const auto& call : trace.calls)
     outcome.crashes += call.op == "PlayOnce" && call.sound == "crash";
-  const velo::RecordsTable records = velo::ReadRecords(folder, std::string(track.recordsFile));
+  const velo::RecordsTable records =
+      velo::ReadRecords(folder, std::string(track.recordsFile)).table;
   outcome.raceSeconds = records.At(9, 1).time;
   outcome.finished = !desktop.TimedOut() && outcome.raceSeconds > 0.0 &&
                      !desktop.Started().empty() && desktop.Started().back().programName == "velo7";

@@ -13,7 +13,7 @@ int RunProgram(int argc, char** argv, const std::string& programName,
                const std::function<int(Desktop&, const SoundFactory&)>& run) {
   // Numbers in files are always written and read with a period.
   std::setlocale(LC_ALL, "C");
-  auto desktop = OpenDesktop(argc, argv);
+  auto desktop = OpenDesktop(programName, argc, argv);
   if (!desktop) return kExitNoDesktop;
   const auto folder = desktop->Folder();
   // Every sound control is gone before the desktop: `run` makes and destroys

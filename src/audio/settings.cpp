@@ -24,7 +24,10 @@ std::optional<double> ParseSettingNumber(std::string_view text) {
   if (token.empty()) return std::nullopt;
   double value = 0.0;
   const auto [stop, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (error != std::errc() || stop == token.data() || !std::isfinite(value)) return std::nullopt;
+  // A token with more after the number ("0x2B11", "12abc") is no number.
+  if (error != std::errc() || stop != token.data() + token.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
   return value;
 }
 
@@ -43,12 +46,19 @@ std::optional<double> ReadSettingFile(const std::filesystem::path& folder,
   return ParseSettingNumber(*contents);
 }
 
-bool WriteSettingFile(const std::filesystem::path& folder, const std::string& name, double value) {
+WriteFailure WriteSettingFile(const std::filesystem::path& folder, const std::string& name,
+                              double value) {
   return ReplaceTextFile(folder, name, FormatSettingNumber(value) + "\r\n");
 }
 
+std::optional<double> ReadStoredSpeechRate(const std::filesystem::path& folder) {
+  const auto rate = ReadSettingFile(folder, kSpeechRateFile);
+  if (!rate || *rate < kSlowestSpeechRate || *rate > kFastestSpeechRate) return std::nullopt;
+  return rate;
+}
+
 double ReadSpeechRate(const std::filesystem::path& folder) {
-  return ReadSettingFile(folder, kSpeechRateFile).value_or(kDefaultSpeechRate);
+  return ReadStoredSpeechRate(folder).value_or(kDefaultSpeechRate);
 }
 
 }  // namespace velo

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/files.h"
+
 namespace velo {
 
 inline constexpr char kSpeechRateFile[] = "speechsp.txt";
@@ -19,14 +21,24 @@ std::optional<double> ParseSettingNumber(std::string_view text);
 // while reading back to the same value ("11025", "83.456").
 std::string FormatSettingNumber(double value);
 
-// The number in a one-line file of the working directory; empty when the
-// file is missing or holds no number.
+// The number in a one-line file of `folder`; empty when the file is
+// missing or holds no number.
 std::optional<double> ReadSettingFile(const std::filesystem::path& folder, const std::string& name);
 // Replaces the file atomically with one line: the number, CR, LF.
-bool WriteSettingFile(const std::filesystem::path& folder, const std::string& name, double value);
+[[nodiscard]] WriteFailure WriteSettingFile(const std::filesystem::path& folder,
+                                            const std::string& name, double value);
 
-// The speech rate: 11025 unless the speech-rate file holds a number, which
-// is taken as it is, without a range check.
+// The speech rates the launcher's menu can reach from the default, in its
+// steps of 500 Hz. A rate outside them comes only from an edited file, and
+// at the slowest rates the sound control has a single word would last for
+// hours: such a file counts as holding no rate.
+inline constexpr double kSlowestSpeechRate = 25.0;
+inline constexpr double kFastestSpeechRate = 79525.0;
+
+// The speech rate in the speech-rate file of `folder`; empty when it is
+// missing or holds no rate in that range.
+std::optional<double> ReadStoredSpeechRate(const std::filesystem::path& folder);
+// The speech rate a program plays at: the stored one, else the default.
 double ReadSpeechRate(const std::filesystem::path& folder);
 
 }  // namespace velo

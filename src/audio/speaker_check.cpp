@@ -10,7 +10,8 @@
 namespace velo {
 
 SpeakerOrientation CheckSpeakers(Playback& p, const SpeakerCheckWaits& waits) {
-  const auto stored = ReadSettingFile(p.desktop.Folder(), kSpeakerFile);
+  const auto folder = p.desktop.SaveFolder();
+  const auto stored = ReadSettingFile(folder, kSpeakerFile);
   if (stored == 1.0) return SpeakerOrientation::kAsExpected;
   if (stored == 2.0) return SpeakerOrientation::kSwapped;
 
@@ -32,7 +33,10 @@ SpeakerOrientation CheckSpeakers(Playback& p, const SpeakerCheckWaits& waits) {
                         : SpeakerOrientation::kAsExpected;
     }
   }
-  WriteSettingFile(p.desktop.Folder(), kSpeakerFile, static_cast<int>(orientation));
+  if (const auto failure = WriteSettingFile(folder, kSpeakerFile, static_cast<int>(orientation))) {
+    p.desktop.TellProblem("the speaker setting was not saved in " +
+                          (folder / kSpeakerFile).string() + ": " + *failure);
+  }
   return orientation;
 }
 

@@ -2,16 +2,9 @@
 
 #include <cctype>
 #include <chrono>
-#include <clocale>
 #include <vector>
 
 namespace velo {
-
-std::tm LocalTime(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  return local;
-}
 
 double SecondsSinceLocalMidnight() {
   const auto now = std::chrono::system_clock::now();
@@ -65,21 +58,6 @@ std::string ShortDateFromLocale(const std::tm& today, const std::string& localeD
   }
   return std::to_string(today.tm_mon + 1) + "/" + std::to_string(today.tm_mday) + "/" +
          std::to_string(year);
-}
-
-std::string TodayShortDateLocal() {
-  const std::tm local = LocalTime(std::time(nullptr));
-  // Only the date format of the user's locale is wanted; the rest of the
-  // program keeps the "C" locale so numbers are always written with a period.
-  locale_t userLocale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-  char text[64] = {0};
-  if (userLocale != static_cast<locale_t>(0)) {
-    strftime_l(text, sizeof text, "%x", &local, userLocale);
-    freelocale(userLocale);
-  } else {
-    std::strftime(text, sizeof text, "%x", &local);
-  }
-  return ShortDateFromLocale(local, text);
 }
 
 }  // namespace velo

@@ -58,8 +58,15 @@ class Desktop {
 
   // The program's arguments joined by single blanks (no program name).
   virtual std::string CommandLine() = 0;
-  // The working directory: sounds, settings files and records live here.
+  // The working directory: the game folder, where the sounds are.
   virtual std::filesystem::path Folder() = 0;
+  // Where the settings files and the records are kept: the game folder when
+  // it can be written, else the user's own data folder for the game.
+  virtual std::filesystem::path SaveFolder() = 0;
+  // Tells of something that went wrong and has no sound of its own (a file
+  // not saved, a program not started): one line on standard error, after
+  // the program's name.
+  virtual void TellProblem(const std::string& line) = 0;
 
   // Starts another program of the game from the game's own folder, maximised
   // with the focus. Returns false when it could not be started.

@@ -1,9 +1,5 @@
 #include "desktop/files.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -16,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "desktop/files_platform.h"
 #include "desktop/process.h"
 
 namespace velo {
@@ -28,29 +25,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
          });
 }
 
-bool WriteAll(int fd, const std::string& contents) {
-  const char* data = contents.data();
-  std::size_t left = contents.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 std::string TemporaryPrefix(const std::string& name) {
   return "." + name + ".tmp-";
 }
@@ -58,7 +32,7 @@ std::string TemporaryPrefix(const std::string& name) {
 // The process id in what follows a temporary file's prefix, "<pid>-<n>";
 // nothing unless the rest is exactly that, so no other file is taken for
 // one of ours.
-std::optional<pid_t> WriterOf(std::string_view rest) {
+std::optional<int> WriterOf(std::string_view rest) {
   const auto isNumber = [](std::string_view digits) {
     return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
   };
@@ -67,15 +41,10 @@ std::optional<pid_t> WriterOf(std::string_view rest) {
       !isNumber(rest.substr(dash + 1))) {
     return std::nullopt;
   }
-  pid_t pid = 0;
+  int pid = 0;
   const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
   if (error != std::errc() || end != rest.data() + dash || pid <= 0) return std::nullopt;
   return pid;
-}
-
-// A process we may not signal still exists.
-bool ProcessExists(pid_t pid) {
-  return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 // A writer killed between creating its temporary file and renaming it
@@ -132,23 +101,34 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& folder,
   return contents.str();
 }
 
-bool ReplaceTextFile(const std::filesystem::path& folder, const std::string& name,
-                     const std::string& contents) {
+WriteFailure ReplaceTextFile(const std::filesystem::path& folder, const std::string& name,
+                             const std::string& contents) {
   static std::atomic<unsigned> counter{0};
   RemoveAbandonedTemporaries(folder, name);
   const auto target = FindFileIgnoringCase(folder, name).value_or(folder / name);
   const auto temporary = folder / (TemporaryPrefix(name) + std::to_string(ProcessId()) + "-" +
                                    std::to_string(counter.fetch_add(1)));
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
+  return WriteAndMoveIntoPlace(temporary, target, contents);
+}
+
+bool FolderWritable(const std::filesystem::path& folder) {
+  const auto probe = folder / (".velo7-write-test-" + std::to_string(ProcessId()));
+  std::error_code error;
+  {
+    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
   }
-  SyncFolder(folder);
+  std::filesystem::remove(probe, error);
   return true;
+}
+
+std::filesystem::path ChooseSaveFolder(const std::filesystem::path& gameFolder) {
+  if (FolderWritable(gameFolder)) return gameFolder;
+  const auto own = UserDataFolder();
+  if (own.empty()) return gameFolder;
+  std::error_code error;
+  std::filesystem::create_directories(own, error);
+  return FolderWritable(own) ? own : gameFolder;
 }
 
 }  // namespace velo

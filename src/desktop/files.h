@@ -9,7 +9,7 @@ namespace velo {
 // The entry of `folder` whose name equals `name` without regard to letter
 // case; an exact match wins. Empty when there is none.
 std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& folder,
-                                                           const std::string& name);
+                                                          const std::string& name);
 
 // Whether a file of that name is present, compared without regard to case.
 bool FilePresent(const std::filesystem::path& folder, const std::string& name);
@@ -19,14 +19,32 @@ bool FilePresent(const std::filesystem::path& folder, const std::string& name);
 std::optional<std::string> ReadTextFile(const std::filesystem::path& folder,
                                         const std::string& name);
 
+// How a write went: nothing when the file was written, else why not, in
+// words fit for a line that tells the player.
+using WriteFailure = std::optional<std::string>;
+
 // Replaces the file atomically: a temporary file in the same folder is
-// written, flushed to disk and renamed over the old one, so a crash or power
+// written, flushed to disk and moved over the old one, so a crash or power
 // cut leaves the old file or the new one, never half of one. An existing
 // file of the same name in another letter case is the one replaced. The
 // temporary file is ".<name>.tmp-<pid>-<n>"; those that writers of the same
 // name left when they were killed mid-write are removed first, once their
 // process is gone.
-bool ReplaceTextFile(const std::filesystem::path& folder, const std::string& name,
-                     const std::string& contents);
+[[nodiscard]] WriteFailure ReplaceTextFile(const std::filesystem::path& folder,
+                                           const std::string& name, const std::string& contents);
+
+// Whether a file can be made in `folder` (tried by making and removing one).
+bool FolderWritable(const std::filesystem::path& folder);
+
+// The user's own folder for the game's data, whatever the game folder:
+// $XDG_DATA_HOME/velo7 (by default ~/.local/share/velo7), or on Windows
+// %APPDATA%\Velo 7. Not made here. Empty when the system names none.
+std::filesystem::path UserDataFolder();
+
+// Where settings and records are kept: the game folder when it can be
+// written (the game then travels with them), else the user's data folder,
+// made when missing. When neither can be written, the game folder: writes
+// there fail and are told.
+std::filesystem::path ChooseSaveFolder(const std::filesystem::path& gameFolder);
 
 }  // namespace velo

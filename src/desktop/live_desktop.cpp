@@ -1,9 +1,11 @@
 #include "desktop/live_desktop.h"
 
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
 #include "desktop/clock.h"
+#include "desktop/files.h"
 #include "desktop/process.h"
 
 namespace velo {
@@ -17,8 +19,22 @@ std::filesystem::path WorkingFolder() {
 
 }  // namespace
 
-LiveDesktop::LiveDesktop(std::string commandLine)
-    : commandLine_(std::move(commandLine)), folder_(WorkingFolder()) {}
+LiveDesktop::LiveDesktop(std::string programName, std::string commandLine)
+    : programName_(std::move(programName)),
+      commandLine_(std::move(commandLine)),
+      folder_(WorkingFolder()) {}
+
+std::filesystem::path LiveDesktop::SaveFolder() {
+  // Settled once: whether the folder can be written does not change while
+  // the program plays, and finding out writes to the disk.
+  if (!saveFolder_) saveFolder_ = ChooseSaveFolder(folder_);
+  return *saveFolder_;
+}
+
+void LiveDesktop::TellProblem(const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", programName_.c_str(), line.c_str());
+  std::fflush(stderr);
+}
 
 double LiveDesktop::Timer() {
   return SecondsSinceLocalMidnight();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "desktop/desktop.h"
@@ -8,20 +9,25 @@
 namespace velo {
 
 // What the window and the terminal desktops share: the real clock, the
-// program's own arguments and folder, and starting the game's other programs.
+// program's own name, arguments and folders, standard error, and starting
+// the game's other programs.
 class LiveDesktop : public Desktop {
  public:
-  explicit LiveDesktop(std::string commandLine);
+  LiveDesktop(std::string programName, std::string commandLine);
 
   double Timer() override;
   std::string TodayShortDate() override;
   std::string CommandLine() override { return commandLine_; }
   std::filesystem::path Folder() override { return folder_; }
+  std::filesystem::path SaveFolder() override;
+  void TellProblem(const std::string& line) override;
   bool StartProgram(const std::string& programName, const std::string& arguments) override;
 
  private:
+  std::string programName_;
   std::string commandLine_;
   std::filesystem::path folder_;
+  std::optional<std::filesystem::path> saveFolder_;
 };
 
 // argv[1..] joined by single blanks.

@@ -11,6 +11,8 @@ std::filesystem::path ExecutableFolder();
 
 // This process's id.
 int ProcessId();
+// Whether a process of that id is running (whoever it belongs to).
+bool ProcessExists(int pid);
 
 // Starts `folder`/`programName` with `arguments` split at blanks, without a
 // shell and without a PATH search. It inherits the working directory and the

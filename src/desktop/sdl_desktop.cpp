@@ -31,7 +31,8 @@ bool IsRealDisplay(const char* driver) {
 
 }  // namespace
 
-std::unique_ptr<SdlDesktop> SdlDesktop::Open(std::string commandLine, std::string& whyNot) {
+std::unique_ptr<SdlDesktop> SdlDesktop::Open(std::string programName, std::string commandLine,
+                                             std::string& whyNot) {
   // Without this SDL puts a GPU renderer behind the window surface, which
   // takes a quarter of a second to start for one line of text.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -57,11 +58,12 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(std::string commandLine, std::strin
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::unique_ptr<SdlDesktop>(new SdlDesktop(std::move(commandLine), window));
+  return std::unique_ptr<SdlDesktop>(
+      new SdlDesktop(std::move(programName), std::move(commandLine), window));
 }
 
-SdlDesktop::SdlDesktop(std::string commandLine, SDL_Window* window)
-    : LiveDesktop(std::move(commandLine)), window_(window), x11_(window) {
+SdlDesktop::SdlDesktop(std::string programName, std::string commandLine, SDL_Window* window)
+    : LiveDesktop(std::move(programName), std::move(commandLine)), window_(window), x11_(window) {
   // Keys only: no input method composing text, no stream of mouse motion.
   SDL_StopTextInput();
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);

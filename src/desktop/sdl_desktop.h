@@ -24,7 +24,8 @@ class SdlDesktop : public LiveDesktop {
   // Nothing when SDL cannot open a window on a real display. `whyNot` then
   // holds SDL's reason, or stays empty when SDL found only its offscreen or
   // dummy driver (no display at all).
-  static std::unique_ptr<SdlDesktop> Open(std::string commandLine, std::string& whyNot);
+  static std::unique_ptr<SdlDesktop> Open(std::string programName, std::string commandLine,
+                                          std::string& whyNot);
   ~SdlDesktop() override;
   SdlDesktop(const SdlDesktop&) = delete;
   SdlDesktop& operator=(const SdlDesktop&) = delete;
@@ -37,7 +38,7 @@ class SdlDesktop : public LiveDesktop {
   void Wake() override { wake_.Wake(); }
 
  private:
-  SdlDesktop(std::string commandLine, SDL_Window* window);
+  SdlDesktop(std::string programName, std::string commandLine, SDL_Window* window);
 
   int WaitMs(double longestSeconds);
   void RunQueue(int longestWaitMs, bool endsOnWake = false);

@@ -27,7 +27,8 @@ constexpr int kLongestWaitMs = 50;
 
 }  // namespace
 
-TerminalDesktop::TerminalDesktop(std::string commandLine) : LiveDesktop(std::move(commandLine)) {}
+TerminalDesktop::TerminalDesktop(std::string programName, std::string commandLine)
+    : LiveDesktop(std::move(programName), std::move(commandLine)) {}
 
 TerminalDesktop::~TerminalDesktop() {
   // A player who asked to end (Ctrl-C, a signal) or a failure on the way

@@ -21,7 +21,7 @@ namespace velo {
 class TerminalDesktop : public LiveDesktop {
  public:
   // Standard input must be a terminal (std::runtime_error otherwise).
-  explicit TerminalDesktop(std::string commandLine);
+  TerminalDesktop(std::string programName, std::string commandLine);
   // Restores the terminal; then runs the program that StartProgram named,
   // in place of this one. The desktop is meant to be the first object the
   // program makes and the last it destroys (as RunProgram does): whatever

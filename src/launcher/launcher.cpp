@@ -8,6 +8,7 @@
 #include "audio/sound_names.h"
 #include "audio/sound_verification.h"
 #include "audio/speaker_check.h"
+#include "desktop/files.h"
 #include "desktop/launch_token.h"
 #include "launcher/main_menu.h"
 #include "launcher/speech_rate.h"
@@ -22,19 +23,32 @@ bool VerifyStretch(Playback& p, int stretch) {
 
 }  // namespace
 
-int RunLauncher(Desktop& desktop, const SoundFactory& makeSound, std::ostream& errors) {
+int RunLauncher(Desktop& desktop, const SoundFactory& makeSound) {
   // A race program hands back with the token; the player starts us without.
   const bool returnedFromRace = HasLaunchToken(desktop.CommandLine());
+  if (!returnedFromRace) TellWhereSettingsAreKept(desktop);
   const auto sound = makeSound();
   Playback p(desktop, *sound);
   const KeyHandlerScope keys(desktop, [&p](const std::string& key) { p.lastKey = key; });
   if (!LauncherStartUp(p, returnedFromRace)) return kExitSoundFilesChanged;
-  return MainMenu(p, errors);
+  return MainMenu(p);
+}
+
+void TellWhereSettingsAreKept(Desktop& desktop) {
+  const auto game = desktop.Folder();
+  const auto save = desktop.SaveFolder();
+  if (!FolderWritable(save)) {
+    desktop.TellProblem("settings and records cannot be saved: the game folder " + game.string() +
+                        " cannot be written, and neither can your own data folder");
+  } else if (save != game) {
+    desktop.TellProblem("the game folder " + game.string() +
+                        " cannot be written; settings and records are kept in " + save.string());
+  }
 }
 
 bool LauncherStartUp(Playback& p, bool returnedFromRace) {
   p.desktop.ShowTitle(kLauncherTitle);
-  p.speechRate = PrepareSpeechRate(p.desktop.Folder());
+  p.speechRate = PrepareSpeechRate(p.desktop);
 
   // Each stretch is verified just before its sounds would be heard, so a bad
   // file ends the launcher before it is played and not a moment earlier.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include "audio/playback.h"
@@ -16,9 +16,12 @@ inline constexpr char kLauncherTitle[] = " Velo 7     By Tobe Verrin ";
 
 // The whole launcher: start-up, title sequence and main menu, until a race
 // program is started, the player says goodbye or a sound file is found
-// wrong. Returns the exit code. `errors` gets the one line telling that a
-// race program could not be started.
-int RunLauncher(Desktop& desktop, const SoundFactory& makeSound, std::ostream& errors = std::cerr);
+// wrong. Returns the exit code.
+int RunLauncher(Desktop& desktop, const SoundFactory& makeSound);
+
+// Tells, once, when settings and records cannot be kept in the game folder:
+// where they are kept instead, or that they cannot be kept at all.
+void TellWhereSettingsAreKept(Desktop& desktop);
 
 // From the title line to the threshold of the main menu: the speech rate, the
 // title sequence with the sound-file verification in four stretches between

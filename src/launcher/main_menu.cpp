@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,7 +68,7 @@ int MenuChoiceOf(const std::string& key) {
 
 }  // namespace
 
-int MainMenu(Playback& p, std::ostream& errors) {
+int MainMenu(Playback& p) {
   const std::vector<MenuItem> items = MenuItems();
   const int speechRateItem = static_cast<int>(items.size()) - 1;
   const int goodbyeItem = static_cast<int>(items.size());
@@ -94,7 +93,7 @@ int MainMenu(Playback& p, std::ostream& errors) {
     }
     const std::string program(items[static_cast<std::size_t>(menuChoice - 1)].program);
     if (p.desktop.StartProgram(program, std::string(kLaunchToken))) return kExitOk;
-    errors << kLauncherProgram << ": the race program " << program << " could not be started\n";
+    p.desktop.TellProblem("the race program " + program + " could not be started");
   }
 }
 

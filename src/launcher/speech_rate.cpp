@@ -5,7 +5,6 @@
 
 #include "audio/settings.h"
 #include "audio/sound_names.h"
-#include "desktop/files.h"
 #include "desktop/keys.h"
 
 namespace velo {
@@ -17,17 +16,23 @@ constexpr double kFasterBelow = 79500.0;
 
 }  // namespace
 
-double PrepareSpeechRate(const std::filesystem::path& folder) {
-  if (!FilePresent(folder, kSpeechRateFile)) WriteSpeechRate(folder, kDefaultSpeechRate);
-  // Read back even right after creating it: the rate in force is always the
-  // one a race program started next would read.
-  if (const auto stored = ReadSettingFile(folder, kSpeechRateFile)) return *stored;
-  WriteSpeechRate(folder, kDefaultSpeechRate);
+double PrepareSpeechRate(Desktop& desktop) {
+  // A missing file, one without a rate and one with a rate the menu cannot
+  // reach are all written anew with the default, so the race programs find a
+  // rate there. Read even right after creating it: the rate in force is
+  // always the one a race program started next would read.
+  const auto folder = desktop.SaveFolder();
+  if (const auto stored = ReadStoredSpeechRate(folder)) return *stored;
+  WriteSpeechRate(desktop, kDefaultSpeechRate);
   return kDefaultSpeechRate;
 }
 
-void WriteSpeechRate(const std::filesystem::path& folder, double rate) {
-  WriteSettingFile(folder, kSpeechRateFile, rate);
+void WriteSpeechRate(Desktop& desktop, double rate) {
+  const auto folder = desktop.SaveFolder();
+  if (const auto failure = WriteSettingFile(folder, kSpeechRateFile, rate)) {
+    desktop.TellProblem("the speech rate was not saved in " + (folder / kSpeechRateFile).string() +
+                        ": " + *failure);
+  }
 }
 
 void AdjustSpeechRate(Playback& p) {
@@ -41,7 +46,7 @@ void AdjustSpeechRate(Playback& p) {
     if (key == vk::Letter('S') && p.speechRate > kSlowerAbove) p.speechRate -= kRateStep;
     if (key == vk::Letter('F') && p.speechRate < kFasterBelow) p.speechRate += kRateStep;
   }
-  WriteSpeechRate(p.desktop.Folder(), p.speechRate);
+  WriteSpeechRate(p.desktop, p.speechRate);
 }
 
 }  // namespace velo

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <filesystem>
-
 #include "audio/playback.h"
 
 namespace velo {
 
 // The launcher owns the speech-rate file: every race program reads it and
 // none writes it. A missing file is created with the default rate, and one
-// that holds no number is rewritten with it, so the race programs always find
-// a number there. Returns the rate the file holds afterwards.
-double PrepareSpeechRate(const std::filesystem::path& folder);
+// that holds no rate the menu can reach is rewritten with it, so the race
+// programs always find a rate there. Returns the rate in force.
+double PrepareSpeechRate(Desktop& desktop);
 
-// Replaces the file with `rate`; the race programs take it from their next start.
-void WriteSpeechRate(const std::filesystem::path& folder, double rate);
+// Replaces the file with `rate`; the race programs take it from their next
+// start. A failure is told, and the launcher goes on at that rate.
+void WriteSpeechRate(Desktop& desktop, double rate);
 
 // Lets the player slow the speech down (S) or speed it up (F) in steps of
 // 500 Hz, hearing each new rate at once, until K; the rate is then written to

@@ -93,10 +93,11 @@ AfterRace FinishedRace(RaceForm& form) {
     SoundFailureEnding(form);
     return AfterRace::kEnd;
   }
-  const std::filesystem::path folder = p.desktop.Folder();
+  const std::filesystem::path folder = p.desktop.SaveFolder();
   const std::string recordsFile(form.track.recordsFile);
-  RecordsTable records = ReadRecords(folder, recordsFile);
-  RecordEntry& entry = records.At(s.lapsToRace, s.difficulty);
+  RecordsRead records = ReadRecords(folder, recordsFile);
+  if (records.problem) p.desktop.TellProblem(*records.problem);
+  RecordEntry& entry = records.table.At(s.lapsToRace, s.difficulty);
   // Settled once, before anything is spoken: a key that skips the record
   // announcement must not cost the player a record.
   const RaceResult result{raceTime, entry, IsNewRecord(raceTime, entry.time)};
@@ -108,9 +109,13 @@ AfterRace FinishedRace(RaceForm& form) {
     answer = AskPlayAgain(p);
   } while (!IsYesOrNo(answer));
 
-  if (result.isNewRecord) {
+  // The result was spoken either way; a record that cannot be kept is told.
+  if (result.isNewRecord && records.writable) {
     entry = {raceTime, p.desktop.TodayShortDate()};
-    WriteRecords(folder, recordsFile, records);
+    if (const auto failure = WriteRecords(folder, recordsFile, records.table)) {
+      p.desktop.TellProblem("the new record was not saved in " + (folder / recordsFile).string() +
+                            ": " + *failure);
+    }
   }
   return Answer(answer);
 }

@@ -13,6 +13,15 @@
 namespace velo {
 namespace {
 
+// Starts the launcher and ends. A launcher that cannot be started leaves
+// the player with nothing to hear, so it is told and the exit code says so.
+int HandOver(Desktop& desktop, const std::string& arguments) {
+  const std::string launcher(kLauncherProgram);
+  if (desktop.StartProgram(launcher, arguments)) return kExitOk;
+  desktop.TellProblem("the launcher " + launcher + " could not be started from the game folder");
+  return kExitCannotStartProgram;
+}
+
 AfterRace RunOneRace(RaceForm& form) {
   if (!RaceStartUp(form)) return AfterRace::kEnd;
   return RaceLoop(form) == RaceEndKind::kFinished ? FinishedRace(form) : AbandonedRace(form);
@@ -21,10 +30,7 @@ AfterRace RunOneRace(RaceForm& form) {
 }  // namespace
 
 int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFactory& makeSound) {
-  if (!HasLaunchToken(desktop.CommandLine())) {
-    desktop.StartProgram(std::string(kLauncherProgram), "");
-    return kExitOk;
-  }
+  if (!HasLaunchToken(desktop.CommandLine())) return HandOver(desktop, "");
   // Keys reach whichever race is running; the key flags outlive a race, as
   // they belong to the program.
   RaceKeys keys;
@@ -47,10 +53,7 @@ int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFa
       running = nullptr;
     }
     if (next == AfterRace::kEnd) return kExitSoundFilesChanged;
-    if (next == AfterRace::kToLauncher) {
-      desktop.StartProgram(std::string(kLauncherProgram), std::string(kLaunchToken));
-      return kExitOk;
-    }
+    if (next == AfterRace::kToLauncher) return HandOver(desktop, std::string(kLaunchToken));
   }
 }
 

@@ -73,9 +73,8 @@ void PlaceCarAtStart(RaceState& s) {
 bool RaceStartUp(RaceForm& form) {
   Playback& p = form.playback;
   RaceState& s = form.state;
-  const auto folder = p.desktop.Folder();
   p.desktop.ShowTitle(std::string(form.track.titleLine));
-  p.speechRate = ReadSpeechRate(folder);
+  p.speechRate = ReadSpeechRate(p.desktop.SaveFolder());
   LoadKeptSounds(form);
   Pause(p, 5);
   p.speakerOrientation = CheckSpeakers(p, {[&p] { Pause(p, 6); }, [&p] { Pause(p, 4); }});

@@ -89,25 +89,37 @@ std::optional<std::string> KeepDamagedRecords(const std::filesystem::path& folde
   return std::nullopt;
 }
 
-RecordsTable ReadRecords(const std::filesystem::path& folder, const std::string& fileName) {
+RecordsRead ReadRecords(const std::filesystem::path& folder, const std::string& fileName) {
+  RecordsRead read;
   const auto found = FindFileIgnoringCase(folder, fileName);
   if (found) {
     const auto text = ReadTextFile(folder, fileName);
     if (text) {
-      if (auto table = ParseRecords(*text)) return *std::move(table);
+      if (auto table = ParseRecords(*text)) {
+        read.table = *std::move(table);
+        return read;
+      }
     }
     // Keep what the damaged file holds; if it cannot be moved aside, leave it
     // in place rather than write over it.
-    if (!KeepDamagedRecords(folder, found->filename().string(), LocalTime(std::time(nullptr))))
-      return {};
+    const std::string actualName = found->filename().string();
+    if (!KeepDamagedRecords(folder, actualName, LocalTime(std::time(nullptr)))) {
+      read.writable = false;
+      read.problem = (folder / actualName).string() +
+                     " is damaged and could not be kept aside; it is left as it is, and no "
+                     "record is saved in it";
+      return read;
+    }
   }
-  RecordsTable empty;
-  WriteRecords(folder, fileName, empty);
-  return empty;
+  if (const auto failure = WriteRecords(folder, fileName, read.table)) {
+    read.problem =
+        "the records file " + (folder / fileName).string() + " could not be created: " + *failure;
+  }
+  return read;
 }
 
-bool WriteRecords(const std::filesystem::path& folder, const std::string& fileName,
-                  const RecordsTable& table) {
+WriteFailure WriteRecords(const std::filesystem::path& folder, const std::string& fileName,
+                          const RecordsTable& table) {
   return ReplaceTextFile(folder, fileName, FormatRecords(table));
 }
 

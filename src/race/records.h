@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/files.h"
+
 namespace velo {
 
 inline constexpr int kRecordLaps = 9;
@@ -43,15 +45,26 @@ std::optional<RecordsTable> ParseRecords(std::string_view text);
 // faster, or when no record is stored yet.
 bool IsNewRecord(double raceTime, double storedTime);
 
+// A track's records as a race finds them.
+struct RecordsRead {
+  RecordsTable table;
+  // Whether the race may write its record: never over a damaged file that
+  // could not be kept aside.
+  bool writable = true;
+  // What went wrong on the way, to be told: a file that could not be
+  // created, or a damaged one that could not be kept aside.
+  std::optional<std::string> problem;
+};
+
 // Reads the track's records file. When it is missing or does not hold the 27
 // pairs, every entry is empty and the file is written anew with the empty
 // table; a damaged file is first kept aside (see KeepDamagedRecords) so no
-// record is lost without a trace.
-RecordsTable ReadRecords(const std::filesystem::path& folder, const std::string& fileName);
+// record is lost without a trace, and left as it is when that fails.
+RecordsRead ReadRecords(const std::filesystem::path& folder, const std::string& fileName);
 // Replaces the file with the whole table, atomically: a crash or power cut
 // leaves the old file or the new one, never half of one.
-bool WriteRecords(const std::filesystem::path& folder, const std::string& fileName,
-                  const RecordsTable& table);
+[[nodiscard]] WriteFailure WriteRecords(const std::filesystem::path& folder,
+                                        const std::string& fileName, const RecordsTable& table);
 
 // Renames a damaged records file to "<name>.damaged-<yyyymmdd>" (with "-2",
 // "-3", ... when that is taken). Returns the new name, or nothing when it

@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,6 +57,8 @@ class SimDesktop : public Desktop {
   const std::vector<std::string>& Titles() const { return titles_; }
   const std::vector<StartedProgram>& Started() const { return started_; }
   bool TimedOut() const { return timedOut_; }
+  // The problems the program told, in order.
+  const std::vector<std::string>& Problems() const { return problems_; }
 
   // --- Desktop ------------------------------------------------------------
   void ShowTitle(const std::string& titleLine) override { titles_.push_back(titleLine); }
@@ -75,6 +78,10 @@ class SimDesktop : public Desktop {
   std::string TodayShortDate() override { return date_; }
   std::string CommandLine() override { return commandLine_; }
   std::filesystem::path Folder() override { return folder_; }
+  // The game folder, unless a test sets another.
+  std::filesystem::path SaveFolder() override { return saveFolder_ ? *saveFolder_ : folder_; }
+  void SetSaveFolder(std::filesystem::path folder) { saveFolder_ = std::move(folder); }
+  void TellProblem(const std::string& line) override { problems_.push_back(line); }
   bool StartProgram(const std::string& programName, const std::string& arguments) override;
 
  private:
@@ -109,6 +116,8 @@ class SimDesktop : public Desktop {
   std::function<bool(const std::string&)> startable_;
   std::vector<TimedKey> timedKeys_;  // kept sorted by time
   std::deque<SoundKey> soundScript_;
+  std::optional<std::filesystem::path> saveFolder_;
+  std::vector<std::string> problems_;
   std::vector<std::string> titles_;
   std::vector<StartedProgram> started_;
   std::vector<std::string> delivered_;

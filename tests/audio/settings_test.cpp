@@ -52,7 +52,7 @@ TEST(Settings, SpeechRateDefaultsUnlessTheFileHoldsANumber) {
   folder.Write("speechsp.txt", " 79525 \r\n");
   EXPECT_EQ(ReadSpeechRate(folder.Path()), 79525);
 
-  ASSERT_TRUE(WriteSettingFile(folder.Path(), "speakcfg.txt", 2));
+  ASSERT_EQ(WriteSettingFile(folder.Path(), "speakcfg.txt", 2), std::nullopt);
   EXPECT_EQ(folder.Read("speakcfg.txt"), "2\r\n");
 }
 
@@ -63,10 +63,10 @@ TEST(Settings, TheSpeakerFileWriterKilledAtRandomMomentsLeavesAWholeFile) {
   testing::TempFolder folder;
   const auto orientation = [&folder](int value) {
     return testing::FileVersion{
-        [&folder, value] { WriteSettingFile(folder.Path(), kSpeakerFile, value); },
+        [&folder, value] { (void)WriteSettingFile(folder.Path(), kSpeakerFile, value); },
         std::to_string(value) + "\r\n"};
   };
-  ASSERT_TRUE(WriteSettingFile(folder.Path(), kSpeakerFile, 1));
+  ASSERT_EQ(WriteSettingFile(folder.Path(), kSpeakerFile, 1), std::nullopt);
 
   const auto killed = testing::KillWriterAtRandomMoments(folder.Path(), kSpeakerFile,
                                                          orientation(1), orientation(2), 250);

@@ -72,7 +72,7 @@ void Report(const ProbeOptions& options, const std::string& line) {
 
 int main(int argc, char** argv) {
   const ProbeOptions options = ReadOptions(argc, argv);
-  auto desktop = velo::OpenDesktop(argc, argv);
+  auto desktop = velo::OpenDesktop("desktop_probe", argc, argv);
   if (!desktop) return 2;
   const bool window = dynamic_cast<velo::SdlDesktop*>(desktop.get()) != nullptr;
   Report(options, window ? "window" : "terminal");

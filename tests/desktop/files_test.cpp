@@ -27,7 +27,7 @@ TEST(Files, PresenceIgnoresLetterCaseButPrefersAnExactMatch) {
 TEST(Files, ReplaceWritesTheWholeFileAndLeavesNoTemporaryBehind) {
   TempFolder folder;
   folder.Write("Varnel.REC", "old");
-  ASSERT_TRUE(ReplaceTextFile(folder.Path(), "varnel.rec", "new contents\r\n"));
+  ASSERT_EQ(ReplaceTextFile(folder.Path(), "varnel.rec", "new contents\r\n"), std::nullopt);
   // The file already there, in whatever case, is the one replaced.
   EXPECT_EQ(folder.Read("Varnel.REC"), "new contents\r\n");
   EXPECT_FALSE(folder.Exists("varnel.rec"));
@@ -96,7 +96,7 @@ TEST(Files, ReplaceRemovesWhatKilledWritersOfTheSameFileLeftAndNothingElse) {
   const std::string folderNamed = tmp + dead + "-5";
   std::filesystem::create_directory(folder.Path() / folderNamed);
 
-  ASSERT_TRUE(ReplaceTextFile(folder.Path(), "speechsp.txt", "16000\r\n"));
+  ASSERT_EQ(ReplaceTextFile(folder.Path(), "speechsp.txt", "16000\r\n"), std::nullopt);
   EXPECT_EQ(folder.Read("speechsp.txt"), "16000\r\n");
   for (const auto& name : abandoned) EXPECT_FALSE(folder.Exists(name)) << name;
   for (const auto& name : kept) EXPECT_EQ(folder.Read(name), "11") << name;
@@ -104,7 +104,7 @@ TEST(Files, ReplaceRemovesWhatKilledWritersOfTheSameFileLeftAndNothingElse) {
 }
 
 TEST(Files, ReplaceFailsCleanlyInAFolderThatCannotBeWritten) {
-  EXPECT_FALSE(ReplaceTextFile("/nonexistent-folder-of-velo7", "speechsp.txt", "1\r\n"));
+  EXPECT_NE(ReplaceTextFile("/nonexistent-folder-of-velo7", "speechsp.txt", "1\r\n"), std::nullopt);
 }
 
 }  // namespace

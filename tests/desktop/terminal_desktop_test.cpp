@@ -220,7 +220,9 @@ TEST(OpenDesktop, WithNeitherDisplayNorTerminalSaysSoInOneLine) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
-  EXPECT_EQ(message, "velo7: no display to open a window on, and no terminal to read keys from\n");
+  // The line names the program that could not start.
+  EXPECT_EQ(message,
+            "desktop_probe: no display to open a window on, and no terminal to read keys from\n");
 }
 
 }  // namespace

@@ -43,8 +43,7 @@ void LauncherRig::RemoveSound(const std::string& name) const {
 std::optional<int> LauncherRig::Run(double timeLimit) {
   desktop.SetTimeLimit(timeLimit);
   try {
-    return RunLauncher(
-        desktop, [this] { return MakeSimSound(desktop, trace); }, errors);
+    return RunLauncher(desktop, [this] { return MakeSimSound(desktop, trace); });
   } catch (const ProgramEnd&) {
     if (!desktop.TimedOut()) throw;
     return std::nullopt;

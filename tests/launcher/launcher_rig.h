@@ -35,7 +35,6 @@ class LauncherRig {
   TempFolder folder;
   SimDesktop desktop;
   SoundTrace trace;
-  std::ostringstream errors;
 
   // Puts a file of the same name but other figures in place of a delivered
   // sound. The link is removed first so the pack itself is never written.

@@ -144,10 +144,9 @@ TEST(MainMenu, ARaceProgramThatCannotStartIsToldInOneLineAndTheMenuStartsOver) {
   rig.desktop.PressOnSound("pnoc", "50", 0.1);
   EXPECT_EQ(rig.Run(), 0);
 
-  const std::string told = rig.errors.str();
-  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-  EXPECT_EQ(told.back(), '\n');
-  EXPECT_NE(told.find("korvo"), std::string::npos) << told;
+  const auto& told = rig.desktop.Problems();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("korvo"), std::string::npos) << told[0];
   EXPECT_EQ(rig.HeardNames(), (std::vector<std::string>{"pnoc", "pnoc"}));
   const auto heard = rig.Heard();
   EXPECT_NEAR(heard[1].start, heard[0].end + 0.2, kTimingSlack);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/settings.h"
 #include "launcher/launcher_rig.h"
 #include "support/killed_writer.h"
 
@@ -51,7 +52,8 @@ TEST(SpeechRate, SAndFStepBy500WithinLimitsTestedBeforeTheStepAndKWritesTheRate)
       {"500\r\n", {kSlower, kFaster, kKeep}, {500, 500, 1000}, "1000\r\n"},
       {"79025\r\n", {kFaster, kFaster, kKeep}, {79025, 79525, 79525}, "79525\r\n"},
       {"79500\r\n", {kFaster, kSlower, kKeep}, {79500, 79500, 79000}, "79000\r\n"},
-      {"90000\r\n", {kFaster, kKeep}, {90000, 90000}, "90000\r\n"},
+      // A rate the menu cannot reach counts as none: the default.
+      {"90000\r\n", {kFaster, kKeep}, {11025, 11525}, "11525\r\n"},
       // Other keys only repeat the prompt; K writes the file even unchanged.
       {" 11025 \r\n", {"65", "27", "49", kKeep}, {11025, 11025, 11025, 11025}, "11025\r\n"},
   };
@@ -118,10 +120,13 @@ TEST(SpeechRate, ChangesReachTheFileOnlyWithK) {
 TEST(SpeechRate, TheWriterKilledAtRandomMomentsLeavesAWholeFile) {
   testing::TempFolder folder;
   const auto rate = [&folder](double value) {
-    return testing::FileVersion{[&folder, value] { WriteSpeechRate(folder.Path(), value); },
+    return testing::FileVersion{[&folder, value] {
+                                  SimDesktop desktop(folder.Path());
+                                  WriteSpeechRate(desktop, value);
+                                },
                                 std::to_string(static_cast<int>(value)) + "\r\n"};
   };
-  WriteSpeechRate(folder.Path(), 11025);
+  ASSERT_EQ(WriteSettingFile(folder.Path(), kSpeechRateFile, 11025), std::nullopt);
 
   const auto killed = testing::KillWriterAtRandomMoments(folder.Path(), "speechsp.txt", rate(11025),
                                                          rate(16000), 250);

@@ -224,7 +224,7 @@ TEST(LauncherStartUp, ASoundFileNotAsDeliveredEndsTheLauncherSilentlyAtItsStretc
     EXPECT_TRUE(rig.desktop.Started().empty());
     // The speech-rate file is settled before the check; nothing is written after it.
     EXPECT_EQ(rig.OtherFiles(), std::set<std::string>{"speechsp.txt"});
-    EXPECT_EQ(rig.errors.str(), "");
+    EXPECT_TRUE(rig.desktop.Problems().empty());
   }
 }
 

@@ -30,7 +30,7 @@ struct FinishRig : RaceRig {
   void StoreRecord(int laps, int level, double time, const std::string& date) {
     RecordsTable table;
     table.At(laps, level) = {time, date};
-    ASSERT_TRUE(WriteRecords(folder.Path(), "varnel.rec", table));
+    ASSERT_EQ(WriteRecords(folder.Path(), "varnel.rec", table), std::nullopt);
   }
 
   // What was said from the first "ytf" up to the question, with a "," for

@@ -175,7 +175,9 @@ TEST(RaceProgram, RacingAgainStartsFreshFromTheTitleLine) {
   // Between the races the player makes speech faster in the launcher's file.
   const auto started = rig.trace.onStarted;
   rig.trace.onStarted = [&](const std::string& sound) {
-    if (sound == "plag") WriteSettingFile(rig.folder.Path(), kSpeechRateFile, 16000);
+    if (sound == "plag") {
+      ASSERT_EQ(WriteSettingFile(rig.folder.Path(), kSpeechRateFile, 16000), std::nullopt);
+    }
     started(sound);
   };
   EXPECT_EQ(rig.Run(TrackOf("wexa")), 0);

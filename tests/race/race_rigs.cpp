@@ -95,7 +95,9 @@ void RaceRig::Cruise(double speed) {
 ProgramRig::ProgramRig(std::string commandLine, bool speakerSetting)
     : desktop(folder.Path(), std::move(commandLine)) {
   LinkSoundPack(folder.Path());
-  if (speakerSetting) WriteSettingFile(folder.Path(), kSpeakerFile, 1);
+  if (speakerSetting && WriteSettingFile(folder.Path(), kSpeakerFile, 1)) {
+    throw std::runtime_error("cannot write the speaker setting in the rig's folder");
+  }
   ConnectTrace(trace, desktop);
   desktop.SetTimeLimit(3 * 3600.0);
 }

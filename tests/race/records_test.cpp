@@ -82,7 +82,7 @@ TEST(Records, ARaceAsFastAsTheRecordOrOnAnEmptyEntryIsANewRecord) {
 
 TEST(Records, AMissingFileIsCreatedEmptyAndAGoodOneLeftAsItIs) {
   TempFolder folder;
-  const RecordsTable read = ReadRecords(folder.Path(), "varnel.rec");
+  const RecordsTable read = ReadRecords(folder.Path(), "varnel.rec").table;
   EXPECT_EQ(read.At(5, 2).time, 0);
   EXPECT_EQ(read.At(5, 2).date, "2/02/01");
   EXPECT_EQ(folder.Read("varnel.rec"), FormatRecords(RecordsTable{}));
@@ -93,7 +93,7 @@ TEST(Records, AMissingFileIsCreatedEmptyAndAGoodOneLeftAsItIs) {
   std::string text = FormatRecords(table);
   text.replace(text.find("45.5"), 4, " 45.5 ");
   folder.Write("ZARIN.REC", text);
-  EXPECT_EQ(ReadRecords(folder.Path(), "zarin.rec").At(2, 1).time, 45.5);
+  EXPECT_EQ(ReadRecords(folder.Path(), "zarin.rec").table.At(2, 1).time, 45.5);
   EXPECT_EQ(folder.Read("ZARIN.REC"), text);
   EXPECT_FALSE(folder.Exists("zarin.rec"));
 }
@@ -110,7 +110,7 @@ TEST(Records, ADamagedFileIsKeptAsideBeforeTheEmptyTableReplacesIt) {
 
   for (const std::string& name : {aside, aside + "-2"}) {
     folder.Write("varnel.rec", cut);
-    const RecordsTable read = ReadRecords(folder.Path(), "varnel.rec");
+    const RecordsTable read = ReadRecords(folder.Path(), "varnel.rec").table;
     EXPECT_EQ(read.At(1, 1).time, 0);
     EXPECT_EQ(folder.Read("varnel.rec"), FormatRecords(RecordsTable{}));
     EXPECT_EQ(folder.Read(name), cut) << name;
@@ -129,10 +129,10 @@ TEST(Records, AWriterKilledAtRandomMomentsLeavesAWholeFile) {
   }
   const auto version = [&folder](const RecordsTable& table) {
     return testing::FileVersion{
-        [&folder, table] { WriteRecords(folder.Path(), "varnel.rec", table); },
+        [&folder, table] { (void)WriteRecords(folder.Path(), "varnel.rec", table); },
         FormatRecords(table)};
   };
-  ASSERT_TRUE(WriteRecords(folder.Path(), "varnel.rec", first));
+  ASSERT_EQ(WriteRecords(folder.Path(), "varnel.rec", first), std::nullopt);
 
   const auto killed = testing::KillWriterAtRandomMoments(folder.Path(), "varnel.rec",
                                                          version(first), version(second), 250);

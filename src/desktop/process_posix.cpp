@@ -1,13 +1,15 @@
-#include "desktop/process.h"
-
+// Processes on Linux and other POSIX systems.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <sstream>
 #include <system_error>
 #include <vector>
+
+#include "desktop/process.h"
 
 #if defined(__APPLE__)
 #include <mach-o/dyld.h>
@@ -55,6 +57,11 @@ std::filesystem::path ExecutableFolder() {
 
 int ProcessId() {
   return static_cast<int>(::getpid());
+}
+
+bool ProcessExists(int pid) {
+  // A process we may not signal still exists.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 bool SpawnProgram(const std::filesystem::path& folder, const std::string& programName,
