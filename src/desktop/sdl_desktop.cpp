@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "desktop/pc_keyboard.h"
-#include "desktop/x11_link.h"
 
 namespace velo {
 namespace {
@@ -63,7 +62,7 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(std::string programName, std::strin
 }
 
 SdlDesktop::SdlDesktop(std::string programName, std::string commandLine, SDL_Window* window)
-    : LiveDesktop(std::move(programName), std::move(commandLine)), window_(window), x11_(window) {
+    : LiveDesktop(std::move(programName), std::move(commandLine)), window_(window), link_(window) {
   // Keys only: no input method composing text, no stream of mouse motion.
   SDL_StopTextInput();
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
@@ -104,10 +103,9 @@ void SdlDesktop::WaitForInput(double longestSeconds) {
 }
 
 void SdlDesktop::WaitForAudio(double longestSeconds) {
-  // Only the wait on the X11 connection can also watch the wake pipe;
-  // SDL's own wait cannot, so without X11 the end of a sound is looked for
-  // every millisecond.
-  RunQueue(x11_.Active() ? WaitMs(longestSeconds) : 1, true);
+  // Only the window link's wait can also be woken; SDL's own wait cannot,
+  // so without the link the end of a sound is looked for every millisecond.
+  RunQueue(link_.Active() ? WaitMs(longestSeconds) : 1, true);
 }
 
 void SdlDesktop::RunQueue(int longestWaitMs, bool endsOnWake) {
@@ -130,15 +128,14 @@ void SdlDesktop::RunQueue(int longestWaitMs, bool endsOnWake) {
 }
 
 void SdlDesktop::WaitForEvents(int longestWaitMs, bool endsOnWake) {
-  if (!x11_.Active()) {
+  if (!link_.Active()) {
     SDL_WaitEventTimeout(nullptr, longestWaitMs);
     return;
   }
   const bool queued = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
-  // Wakes that came while nobody waited on a sound stay in the pipe until
-  // the next such wait, which then looks at the clock once more than needed.
-  const bool input = queued || x11_.WaitForInput(longestWaitMs, endsOnWake ? wake_.Fd() : -1);
-  if (endsOnWake) wake_.Drain();
+  // Wakes that came while nobody waited on a sound are kept for the next
+  // such wait, which then looks at the clock once more than needed.
+  const bool input = queued || link_.WaitForInput(longestWaitMs, endsOnWake);
   const auto now = std::chrono::steady_clock::now();
   if (input || now - lastPump_ >= kQuietPumpInterval) {
     lastPump_ = now;
@@ -199,7 +196,7 @@ void SdlDesktop::NoteKeysHeldElsewhere() {
   for (int scancode = 0; scancode < count; ++scancode) {
     if (state[scancode]) down.push_back(static_cast<SDL_Scancode>(scancode));
   }
-  if (const auto reading = x11_.ReadKeysDown()) {
+  if (const auto reading = link_.ReadKeysDown()) {
     down.insert(down.end(), reading->keysDown.begin(), reading->keysDown.end());
   }
   heldKeys_.HeldElsewhere(down);
@@ -208,7 +205,7 @@ void SdlDesktop::NoteKeysHeldElsewhere() {
 void SdlDesktop::LookForReleasedKeys() {
   // Where the window system cannot be asked, the key-up SDL reports is the
   // only sign of release, and HeldKeyFilter takes that already.
-  const auto reading = x11_.ReadKeysDown();
+  const auto reading = link_.ReadKeysDown();
   if (reading && reading->settled) heldKeys_.StillDown(reading->keysDown);
 }
 

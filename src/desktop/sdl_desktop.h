@@ -12,8 +12,7 @@
 #include "desktop/held_key_filter.h"
 #include "desktop/live_desktop.h"
 #include "desktop/title_painter.h"
-#include "desktop/wake_pipe.h"
-#include "desktop/x11_link.h"
+#include "desktop/window_link.h"
 
 namespace velo {
 
@@ -35,7 +34,7 @@ class SdlDesktop : public LiveDesktop {
   void Yield() override;
   void WaitForInput(double longestSeconds) override;
   void WaitForAudio(double longestSeconds) override;
-  void Wake() override { wake_.Wake(); }
+  void Wake() override { link_.Wake(); }
 
  private:
   SdlDesktop(std::string programName, std::string commandLine, SDL_Window* window);
@@ -50,13 +49,12 @@ class SdlDesktop : public LiveDesktop {
   void LookForReleasedKeys();
 
   SDL_Window* window_;
-  X11Link x11_;
+  WindowLink link_;
   std::chrono::steady_clock::time_point lastPump_;
   TitlePainter painter_;
   std::string titleLine_;
   KeyHandler keyHandler_;
   HeldKeyFilter heldKeys_;
-  WakePipe wake_;
   bool needsPaint_ = true;
   bool ending_ = false;
 };

@@ -4,20 +4,10 @@
 #include <SDL_video.h>
 
 #include <optional>
-#include <vector>
+
+#include "desktop/window_link.h"
 
 namespace velo {
-
-// Which keys the window system has down right now. SDL itself reports only
-// the keys it has seen go down in its own windows, and that is not enough to
-// tell a key held over from the program before.
-struct KeysDownReading {
-  std::vector<SDL_Scancode> keysDown;
-  // No input from the window system is waiting to be read: every key event
-  // that came before this reading has already reached the program, so a key
-  // up in the reading cannot still have a key-down of its own in the queue.
-  bool settled = false;
-};
 
 // The X11 connection under an SDL window, for the two things SDL does not
 // offer: the true state of the keys, and a wait for input that costs nothing
