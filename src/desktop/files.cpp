@@ -65,23 +65,31 @@ void RemoveAbandonedTemporaries(const std::filesystem::path& folder, const std::
       abandoned.push_back(it->path());
     }
   }
-  for (const auto& path : abandoned) ::unlink(path.c_str());
+  for (const auto& path : abandoned) std::filesystem::remove(path, error);
 }
 
 }  // namespace
 
 std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& folder,
                                                           const std::string& name) {
+  // The folder is listed even when the exact name exists: a file system that
+  // ignores letter case (Windows, macOS) finds "speechsp.txt" for the file
+  // "SpeechSP.TXT", and the name on the disk is the one wanted.
   std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  std::optional<std::filesystem::path> other;
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string file = it->path().filename().string();
+    if (!SameIgnoringCase(file, name)) continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    if (file == name) return it->path();
+    if (!other) other = it->path();
+  }
+  if (other) return other;
+  // A folder that cannot be listed may still let a file be opened by name.
   const auto exact = folder / name;
   if (std::filesystem::is_regular_file(exact, error)) return exact;
-  std::filesystem::directory_iterator it(folder, error);
-  if (error) return std::nullopt;
-  for (const auto& entry : it) {
-    if (SameIgnoringCase(entry.path().filename().string(), name) && entry.is_regular_file(error)) {
-      return entry.path();
-    }
-  }
   return std::nullopt;
 }
 
@@ -120,6 +128,11 @@ bool FolderWritable(const std::filesystem::path& folder) {
   }
   std::filesystem::remove(probe, error);
   return true;
+}
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 std::filesystem::path ChooseSaveFolder(const std::filesystem::path& gameFolder) {

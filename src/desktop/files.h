@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,5 +47,16 @@ std::filesystem::path UserDataFolder();
 // made when missing. When neither can be written, the game folder: writes
 // there fail and are told.
 std::filesystem::path ChooseSaveFolder(const std::filesystem::path& gameFolder);
+
+// Opens a file that must not exist yet for writing bytes; nullptr when it
+// exists or cannot be made. Any path the system can name is taken, whatever
+// its letters (the C library's fopen takes only the ANSI code page's on
+// Windows).
+std::FILE* CreateNewFile(const std::filesystem::path& path);
+// Opens a file for writing bytes, made or emptied; nullptr when it cannot be.
+std::FILE* OpenFileToWrite(const std::filesystem::path& path);
+
+// A path as UTF-8 text, for a line that tells the player or a maintainer.
+std::string PathText(const std::filesystem::path& path);
 
 }  // namespace velo

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,6 +64,14 @@ WriteFailure WriteAndMoveIntoPlace(const std::filesystem::path& temporary,
   }
   SyncFolder(target.parent_path());
   return std::nullopt;
+}
+
+std::FILE* CreateNewFile(const std::filesystem::path& path) {
+  return std::fopen(path.c_str(), "wbx");
+}
+
+std::FILE* OpenFileToWrite(const std::filesystem::path& path) {
+  return std::fopen(path.c_str(), "wb");
 }
 
 std::filesystem::path UserDataFolder() {

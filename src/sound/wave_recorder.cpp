@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "desktop/clock.h"
+#include "desktop/files.h"
 #include "desktop/process.h"
 #include "sound/wave_file.h"
 
@@ -51,12 +52,12 @@ std::unique_ptr<WaveRecorder> WaveRecorder::ForRun(const std::filesystem::path& 
     if (!std::filesystem::exists(path, error)) break;  // not taken: the folder is not writable
   }
   std::fprintf(stderr, "%s: cannot record the sound to %s\n", programName.c_str(),
-               folder.string().c_str());
+               PathText(folder).c_str());
   return nullptr;
 }
 
 std::unique_ptr<WaveRecorder> WaveRecorder::Create(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.string().c_str(), "wbx");
+  std::FILE* file = CreateNewFile(path);
   if (file == nullptr) return nullptr;
   const auto header = PcmWaveHeader(kRate, kChannels, 16, 0);
   if (std::fwrite(header.data(), 1, header.size(), file) != header.size() ||
@@ -139,7 +140,7 @@ void WaveRecorder::WriteBlockTimes() {
   if (!blockFile_) {
     auto name = path_;
     name.replace_extension(".blocks.txt");
-    blockFile_ = std::fopen(name.string().c_str(), "w");
+    blockFile_ = OpenFileToWrite(name);
   }
   for (; taken < put; ++taken) {
     const BlockTime& t = blockTimes_[taken % blockTimes_.size()];
