@@ -1,5 +1,9 @@
 #pragma once
 
+// Where SDL supplies the program's entry point (Windows, through SDL2main),
+// this renames the main() of the file that includes it to the one SDL calls.
+#include <SDL_main.h>
+
 #include <functional>
 #include <string>
 

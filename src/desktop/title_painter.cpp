@@ -1,12 +1,18 @@
 #include "desktop/title_painter.h"
 
 #include <algorithm>
+#include <string>
+
+#include "desktop/files.h"
+#include "desktop/process.h"
 
 namespace velo {
 namespace {
 
-// Bold sans-serif reads best at a distance; the list covers the usual places
-// on Debian and other Linux systems, macOS and Windows.
+// Bold sans-serif reads best at a distance. A font shipped beside the
+// programs comes first (the Windows game folder carries one); then the usual
+// places on Debian and other Linux systems, macOS and Windows.
+constexpr const char* kShippedFont = "DejaVuSans-Bold.ttf";
 constexpr const char* kFontCandidates[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -34,9 +40,11 @@ std::string Trimmed(const std::string& text) {
 TitlePainter::TitlePainter() {
   if (TTF_Init() != 0) return;
   ttfStarted_ = true;
+  // SDL takes file names as UTF-8 on every system.
+  font_ = TTF_OpenFont(PathText(ExecutableFolder() / kShippedFont).c_str(), kStartSize);
   for (const char* path : kFontCandidates) {
-    font_ = TTF_OpenFont(path, kStartSize);
     if (font_) break;
+    font_ = TTF_OpenFont(path, kStartSize);
   }
   if (font_) {
     fontSize_ = kStartSize;
