@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -18,23 +17,12 @@
 #include "sound/mixer.h"
 #include "sound/wave_file.h"
 #include "support/listening.h"
+#include "support/processes.h"
 #include "support/temp_folder.h"
 #include "support/wave_writer.h"
 
 namespace velo {
 namespace {
-
-// Sets an environment variable for the life of a test.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() { ::unsetenv(name_); }
-
- private:
-  const char* name_;
-};
 
 // A game folder and a recordings folder, and a desktop whose waits last as
 // long in real time as they are long, as the live one's do: each millisecond
@@ -42,7 +30,7 @@ class ScopedEnvironment {
 struct LiveRig {
   testing::TempFolder folder;
   SimDesktop desktop{folder.Path()};
-  ScopedEnvironment record{"VELO7_RECORD", (folder.Path() / "recordings").string()};
+  testing::ScopedEnvironment record{"VELO7_RECORD", (folder.Path() / "recordings").string()};
 
   LiveRig() {
     desktop.OnYield([this, start = std::chrono::steady_clock::now()] {
@@ -120,10 +108,10 @@ class DeviceSoundTest : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(DeviceSoundTest, PauseUnitsChainExactlyInWhatIsPlayed) {
   LiveRig rig;
-  ScopedEnvironment driver("SDL_AUDIODRIVER", GetParam().driver);
+  testing::ScopedEnvironment driver("SDL_AUDIODRIVER", GetParam().driver);
   // SDL's disk driver starts, then fails to open its device: it cannot
   // create its output file there, as a sound card that is gone would fail.
-  ScopedEnvironment diskFile("SDL_DISKAUDIOFILE", "/nonexistent/velo7/out.raw");
+  testing::ScopedEnvironment diskFile("SDL_DISKAUDIOFILE", "/nonexistent/velo7/out.raw");
   // A click at the start of the spacer shows where each play begins.
   testing::WriteClick(rig.folder.Path(), "spacer.wav", 22050, 2205);
   constexpr int kUnits = 10;
@@ -177,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, DeviceSoundTest,
 
 TEST(DeviceSound, EachSoundControlOfARunIsRecordedAsItWasPlayed) {
   LiveRig rig;
-  ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
+  testing::ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
   testing::WriteTone(rig.folder.Path(), "tone.wav", 44100, 13230, 1000, 0.5);
   for (std::int32_t pan : {-9999, 9999}) {
     auto sound = OpenDeviceSound(rig.folder.Path(), "velo7test");

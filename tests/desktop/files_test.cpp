@@ -1,10 +1,9 @@
 #include "desktop/files.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "desktop/process.h"
+#include "support/processes.h"
 #include "support/temp_folder.h"
 
 namespace velo {
@@ -20,7 +19,10 @@ TEST(Files, PresenceIgnoresLetterCaseButPrefersAnExactMatch) {
   EXPECT_EQ(FindFileIgnoringCase(folder.Path(), "speechsp.txt")->filename(), "SpeechSP.TXT");
 
   folder.Write("speechsp.txt", "2\r\n");
-  EXPECT_EQ(FindFileIgnoringCase(folder.Path(), "speechsp.txt")->filename(), "speechsp.txt");
+  // Where letter case is ignored, that wrote into the one file there is, and
+  // its name on the disk is still the one found.
+  EXPECT_EQ(FindFileIgnoringCase(folder.Path(), "speechsp.txt")->filename(),
+            folder.IgnoresLetterCase() ? "SpeechSP.TXT" : "speechsp.txt");
   EXPECT_EQ(*ReadTextFile(folder.Path(), "speechsp.txt"), "2\r\n");
 }
 
@@ -30,7 +32,7 @@ TEST(Files, ReplaceWritesTheWholeFileAndLeavesNoTemporaryBehind) {
   ASSERT_EQ(ReplaceTextFile(folder.Path(), "varnel.rec", "new contents\r\n"), std::nullopt);
   // The file already there, in whatever case, is the one replaced.
   EXPECT_EQ(folder.Read("Varnel.REC"), "new contents\r\n");
-  EXPECT_FALSE(folder.Exists("varnel.rec"));
+  EXPECT_EQ(FindFileIgnoringCase(folder.Path(), "varnel.rec")->filename(), "Varnel.REC");
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
     ++entries;
@@ -38,45 +40,17 @@ TEST(Files, ReplaceWritesTheWholeFileAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(entries, 1);
 }
 
-// A process id no process has: a child's, once it has ended and been reaped.
-pid_t PidOfAnEndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
-}
-
-// A writer still at work somewhere: a child that waits to be killed.
-class LivingProcess {
- public:
-  LivingProcess() : pid_(::fork()) {
-    if (pid_ == 0) {
-      ::pause();
-      ::_exit(0);
-    }
-  }
-  ~LivingProcess() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  LivingProcess(const LivingProcess&) = delete;
-  LivingProcess& operator=(const LivingProcess&) = delete;
-  std::string Pid() const { return std::to_string(pid_); }
-
- private:
-  pid_t pid_;
-};
-
 TEST(Files, ReplaceRemovesWhatKilledWritersOfTheSameFileLeftAndNothingElse) {
   TempFolder folder;
-  const std::string dead = std::to_string(PidOfAnEndedProcess());
-  const LivingProcess living;
-  const std::string self = std::to_string(::getpid());
+  const std::string dead = std::to_string(testing::IdOfAnEndedProcess());
+  // A writer still at work somewhere.
+  const testing::WaitingProcess living;
+  const std::string self = std::to_string(ProcessId());
   const std::string tmp = ".speechsp.txt.tmp-";
 
   const std::vector<std::string> abandoned = {tmp + dead + "-0", tmp + dead + "-17"};
-  const std::vector<std::string> kept = {
-      tmp + living.Pid() + "-0",  // a write under way in another process
+  std::vector<std::string> kept = {
+      tmp + std::to_string(living.Id()) + "-0",  // a write under way in another process
       tmp + self + "-99",         // and in this one
       ".speakcfg.txt.tmp-" + dead + "-0",
       ".SPEECHSP.TXT.tmp-" + dead + "-0",
@@ -90,6 +64,8 @@ TEST(Files, ReplaceRemovesWhatKilledWritersOfTheSameFileLeftAndNothingElse) {
       tmp + "99999999999999999999-0",
       tmp + "x" + dead + "-0",
   };
+  // Where letter case is ignored that name is an abandoned file's.
+  if (folder.IgnoresLetterCase()) std::erase(kept, ".SPEECHSP.TXT.tmp-" + dead + "-0");
   for (const auto& name : abandoned) folder.Write(name, "11");
   for (const auto& name : kept) folder.Write(name, "11");
   // Only files are ever ours.

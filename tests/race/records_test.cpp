@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/clock.h"
+#include "desktop/files.h"
 #include "support/killed_writer.h"
 #include "support/temp_folder.h"
 
@@ -95,15 +97,15 @@ TEST(Records, AMissingFileIsCreatedEmptyAndAGoodOneLeftAsItIs) {
   folder.Write("ZARIN.REC", text);
   EXPECT_EQ(ReadRecords(folder.Path(), "zarin.rec").table.At(2, 1).time, 45.5);
   EXPECT_EQ(folder.Read("ZARIN.REC"), text);
-  EXPECT_FALSE(folder.Exists("zarin.rec"));
+  // Left under its own name (a file system may ignore case, so the folder
+  // is asked for the name itself).
+  EXPECT_EQ(FindFileIgnoringCase(folder.Path(), "zarin.rec")->filename(), "ZARIN.REC");
 }
 
 TEST(Records, ADamagedFileIsKeptAsideBeforeTheEmptyTableReplacesIt) {
   TempFolder folder;
   const std::string cut = Repeat("61.25\r\n1/2/2026\r\n", 26);
-  std::tm today{};
-  const std::time_t now = std::time(nullptr);
-  localtime_r(&now, &today);
+  const std::tm today = LocalTime(std::time(nullptr));
   char stamp[16];
   std::strftime(stamp, sizeof stamp, "%Y%m%d", &today);
   const std::string aside = std::string("varnel.rec.damaged-") + stamp;

@@ -30,9 +30,11 @@ struct KilledWrites {
 };
 
 // Starts a process that writes the file `name` in `folder` again and again,
-// the first version and the second in turn, and kills it (SIGKILL) at a
-// random moment within its next two writes; `kills` times, from the same
-// seed at the same moments. The file must hold the first version when
+// the first version and the second in turn, and kills it (SIGKILL, or
+// TerminateProcess on Windows) at a random moment within its next two
+// writes; `kills` times, from the same seed at the same moments. On Windows
+// the process is the test program itself running the calling test again,
+// which reaches this call and writes instead (see killed_writer_win32.cpp). The file must hold the first version when
 // called, and holds it again on return.
 KilledWrites KillWriterAtRandomMoments(const std::filesystem::path& folder, const std::string& name,
                                        const FileVersion& first, const FileVersion& second,
@@ -43,5 +45,13 @@ KilledWrites KillWriterAtRandomMoments(const std::filesystem::path& folder, cons
 // the writing), and the next write cleared what the killed writers left.
 // The counts go to the test's output under `what`.
 void ExpectAWholeFileAfterEveryKill(const KilledWrites& killed, const std::string& what);
+
+// For the halves of KillWriterAtRandomMoments that kill processes the way
+// their system does: counts what the file holds after the writer `writer`
+// was killed, and finishes the run with one more write.
+void TallyKill(KilledWrites& result, const std::filesystem::path& folder, const std::string& name,
+               int writer, const FileVersion& first, const FileVersion& second);
+void FinishKills(KilledWrites& result, const std::filesystem::path& folder, const std::string& name,
+                 const FileVersion& first);
 
 }  // namespace velo::testing

@@ -1,22 +1,39 @@
 #include "support/temp_folder.h"
 
-#include <unistd.h>
-
-#include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace velo::testing {
 
 TempFolder::TempFolder() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "velo7-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  if (const char* borrowed = std::getenv(kBorrowedFolderVariable); borrowed && *borrowed) {
+    path_ = borrowed;
+    borrowed_ = true;
+    return;
+  }
+  // A directory is made only when no entry of that name exists, so a name
+  // taken by another test run is never shared.
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto candidate = base / ("velo7-test-" + std::to_string(random() % 1000000000000ull));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) {
+      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, error);
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("no scratch folder could be made in " + base.string());
 }
 
 TempFolder::~TempFolder() {
+  if (borrowed_) return;  // its owner removes it
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }
@@ -35,6 +52,15 @@ std::string TempFolder::Read(const std::string& name) const {
 
 bool TempFolder::Exists(const std::string& name) const {
   return std::filesystem::exists(path_ / name);
+}
+
+bool TempFolder::IgnoresLetterCase() const {
+  const std::string probe = ".letter-case-probe";
+  Write(probe, "");
+  const bool ignores = Exists(".LETTER-CASE-PROBE");
+  std::error_code ignored;
+  std::filesystem::remove(path_ / probe, ignored);
+  return ignores;
 }
 
 }  // namespace velo::testing

@@ -1,0 +1,138 @@
+// What the desktop services do only on Windows: a replace that another
+// program's open handle holds up, paths in letters outside the ANSI code
+// page, the user's data folder, and starting a program by its full path.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "desktop/clock.h"
+#include "desktop/files.h"
+#include "desktop/process.h"
+#include "support/temp_folder.h"
+
+namespace velo {
+namespace {
+
+using testing::TempFolder;
+
+// Opens the file the way a program that does not expect it to be replaced
+// does: without FILE_SHARE_DELETE, which is what makes a replace fail.
+HANDLE HoldOpen(const std::filesystem::path& path) {
+  return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int Entries(const std::filesystem::path& folder) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+  return count;
+}
+
+TEST(WindowsFiles, AReplaceWaitsForAnotherProgramToLetGoOfTheFile) {
+  TempFolder folder;
+  folder.Write("speechsp.txt", "11025\r\n");
+  const HANDLE held = HoldOpen(folder.Path() / "speechsp.txt");
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread release([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::CloseHandle(held);
+  });
+  const auto failure = ReplaceTextFile(folder.Path(), "speechsp.txt", "16000\r\n");
+  release.join();
+  EXPECT_EQ(failure, std::nullopt);
+  EXPECT_EQ(folder.Read("speechsp.txt"), "16000\r\n");
+  EXPECT_EQ(Entries(folder.Path()), 1);
+}
+
+TEST(WindowsFiles, AReplaceHeldUpForGoodFailsWithTheReasonAndLeavesTheOldFile) {
+  TempFolder folder;
+  folder.Write("korvo.rec", "old");
+  const HANDLE held = HoldOpen(folder.Path() / "korvo.rec");
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const auto start = std::chrono::steady_clock::now();
+  const auto failure = ReplaceTextFile(folder.Path(), "korvo.rec", "new");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ::CloseHandle(held);
+  ASSERT_NE(failure, std::nullopt);
+  EXPECT_NE(failure->find("another program holds it open"), std::string::npos) << *failure;
+  // Retried for a while before giving up.
+  EXPECT_GE(waited, std::chrono::milliseconds(500));
+  EXPECT_EQ(folder.Read("korvo.rec"), "old");
+  EXPECT_EQ(Entries(folder.Path()), 1) << "the temporary file is removed";
+}
+
+TEST(WindowsFiles, FoldersNamedInAnyLettersWork) {
+  TempFolder scratch;
+  // Letters of three scripts: no single ANSI code page has them all.
+  const auto folder = scratch.Path() / std::filesystem::path(u8"Spiele \u00e9t\u00e9 \u03a9 \u0416");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  EXPECT_TRUE(FolderWritable(folder));
+  ASSERT_EQ(ReplaceTextFile(folder, "speakcfg.txt", "1\r\n"), std::nullopt);
+  EXPECT_EQ(ReadTextFile(folder, "SPEAKCFG.TXT"), "1\r\n");
+
+  std::FILE* created = CreateNewFile(folder / "take.wav");
+  ASSERT_NE(created, nullptr);
+  std::fputs("RIFF", created);
+  std::fclose(created);
+  EXPECT_EQ(CreateNewFile(folder / "take.wav"), nullptr) << "an existing file is never taken";
+  std::FILE* rewritten = OpenFileToWrite(folder / "take.wav");
+  ASSERT_NE(rewritten, nullptr);
+  std::fclose(rewritten);
+  EXPECT_EQ(std::filesystem::file_size(folder / "take.wav"), 0u);
+
+  EXPECT_NE(PathText(folder).find("\xce\xa9 \xd0\x96"), std::string::npos) << "UTF-8 for the player";
+}
+
+TEST(WindowsFiles, TheUserDataFolderIsVelo7InTheRoamingApplicationData) {
+  const wchar_t* appData = ::_wgetenv(L"APPDATA");
+  ASSERT_NE(appData, nullptr);
+  EXPECT_EQ(UserDataFolder(), std::filesystem::path(appData) / L"Velo 7");
+}
+
+TEST(WindowsClock, TheUsersShortDateHasTheYearLast) {
+  const std::tm today = LocalTime(std::time(nullptr));
+  const std::string date = TodayShortDateLocal();
+  // Whatever the region settings say, the rule's shape: three numbers, the
+  // year last (in two or four digits).
+  const auto last = date.find_last_of("/-");
+  ASSERT_NE(last, std::string::npos) << date;
+  const int year = std::stoi(date.substr(last + 1));
+  EXPECT_TRUE(year == today.tm_year + 1900 || year == (today.tm_year + 1900) % 100) << date;
+}
+
+// The test program copied into a folder whose name has blanks and letters
+// outside the ANSI code page, started from there, tells by the report it
+// writes that it ran with the arguments given.
+TEST(WindowsProcess, AProgramIsStartedByItsFullPathWhateverTheFolderIsCalled) {
+  TempFolder scratch;
+  const auto folder = scratch.Path() / std::filesystem::path(u8"Velo 7 \u00e9t\u00e9 \u03a9");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  std::filesystem::copy_file(ExecutableFolder() / "desktop_services_test.exe",
+                             folder / "copied_test.exe");
+  const std::string report = "velo7-started-" + std::to_string(ProcessId()) + ".xml";
+  const auto reportPath = std::filesystem::current_path() / report;
+  std::filesystem::remove(reportPath);
+
+  EXPECT_FALSE(SpawnProgram(folder, "no_such_program", ""));
+  ASSERT_TRUE(SpawnProgram(folder, "copied_test", "--gtest_filter=NoSuchTest --gtest_output=xml:" + report));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(reportPath) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(std::filesystem::exists(reportPath)) << "the started program never wrote " << report;
+  // Its end, before the folder goes.
+  for (int tries = 0; tries < 200; ++tries) {
+    std::error_code error;
+    if (std::filesystem::remove(folder / "copied_test.exe", error)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::filesystem::remove(reportPath);
+}
+
+}  // namespace
+}  // namespace velo
