@@ -89,10 +89,11 @@ has_line "$work/probes.log" "A started" || fail "A did not start B"
 sleep 0.4  # 1 is auto-repeating into B meanwhile
 xdotool keyup 1
 # Num_Lock is off in a new X server: the keypad gives navigation keys first.
+# Shift, Num_Lock and Control alone give nothing; every other key its code.
 xdotool key 1 4 a shift+b Escape space Left Up Right Down 87 84 90 \
-  Num_Lock 87 90 Num_Lock F1 Return comma 2
+  Num_Lock 87 90 Num_Lock F1 Return comma Home Tab BackSpace KP_Enter Delete Control_L 2
 wait_until "B to take the keys" has_line "$work/probes.log" "B key 50"
-expected="49 52 65 66 27 32 37 38 39 40 35 12 45 97 96 50 "
+expected="49 52 65 66 27 32 37 38 39 40 35 12 45 97 96 112 13 188 36 9 8 13 46 50 "
 [[ "$(keys_of B)" == "$expected" ]] || fail "B got keys '$(keys_of B)', expected '$expected'"
 wait_until "B's caption to change" window_named "Lap"
 
