@@ -31,6 +31,10 @@ TEST(Settings, ReadsTheFirstNumberOfTheLine) {
       {"nan\r\n", std::nullopt},
       {"inf\r\n", std::nullopt},
       {"1e999\r\n", std::nullopt},
+      // A number with more after it is no number.
+      {"0x2B11\r\n", std::nullopt},
+      {"12abc\r\n", std::nullopt},
+      {"11025.\r\n", 11025},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseSettingNumber(c.text), c.expected) << c.text;
 }

@@ -36,6 +36,27 @@ TEST(RaceProgram, WithoutTheLaunchTokenItStartsTheLauncherSilently) {
   }
 }
 
+// Without the launcher the player would be left in silence: the program
+// says why and ends with its own exit code, whether it was started without
+// the token or hands back after a race.
+TEST(RaceProgram, ALauncherThatCannotBeStartedIsToldAndExitsWithItsCode) {
+  for (const bool afterARace : {false, true}) {
+    SCOPED_TRACE(afterARace ? "after a race" : "without the token");
+    ProgramRig rig(afterARace ? "qzvelrak" : "");
+    rig.desktop.SetStartableProgramCheck([](const std::string& name) { return name != "velo7"; });
+    ScriptedDriver driver(rig.desktop, rig.trace);
+    driver.Attach();
+    rig.desktop.PressOnSound("edl", "49");
+    rig.desktop.PressOnSound("ptnoltr", "49");
+    rig.desktop.PressOnSound("plag", kKeyN);
+    EXPECT_EQ(rig.Run(TrackOf("wexa")), kExitCannotStartProgram);
+    EXPECT_EQ(driver.RacesStarted(), afterARace ? 1 : 0);
+    ASSERT_EQ(rig.desktop.Problems().size(), 1u);
+    EXPECT_NE(rig.desktop.Problems()[0].find("velo7 could not be started"), std::string::npos)
+        << rig.desktop.Problems()[0];
+  }
+}
+
 TEST(RaceProgram, TheStartUpRunsInItsOrderUpToTheFirstTick) {
   ProgramRig rig("--from velo7 QZVELRAK");
   rig.desktop.PressOnSound("edl", "49");
