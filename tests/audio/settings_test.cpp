@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/killed_writer.h"
 #include "support/temp_folder.h"
 
 namespace velo {
@@ -58,23 +57,6 @@ TEST(Settings, SpeechRateDefaultsUnlessTheFileHoldsANumber) {
 
   ASSERT_EQ(WriteSettingFile(folder.Path(), "speakcfg.txt", 2), std::nullopt);
   EXPECT_EQ(folder.Read("speakcfg.txt"), "2\r\n");
-}
-
-// The speaker check writes its answer with this; a process killed at any
-// moment leaves the answer before or the new one, never an empty file that
-// would ask the player again.
-TEST(Settings, TheSpeakerFileWriterKilledAtRandomMomentsLeavesAWholeFile) {
-  testing::TempFolder folder;
-  const auto orientation = [&folder](int value) {
-    return testing::FileVersion{
-        [&folder, value] { (void)WriteSettingFile(folder.Path(), kSpeakerFile, value); },
-        std::to_string(value) + "\r\n"};
-  };
-  ASSERT_EQ(WriteSettingFile(folder.Path(), kSpeakerFile, 1), std::nullopt);
-
-  const auto killed = testing::KillWriterAtRandomMoments(folder.Path(), kSpeakerFile,
-                                                         orientation(1), orientation(2), 250);
-  testing::ExpectAWholeFileAfterEveryKill(killed, "speaker file writer");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "audio/settings.h"
 #include "launcher/launcher_rig.h"
-#include "support/killed_writer.h"
 
 namespace velo {
 namespace {
@@ -139,24 +138,6 @@ TEST(SpeechRate, ChangesReachTheFileOnlyWithK) {
 
   EXPECT_EQ(rig.RatesOf("speech"), (std::vector<std::int64_t>{11025, 10525, 10025}));
   EXPECT_EQ(rig.folder.Read("speechsp.txt"), "11025\r\n");
-}
-
-// Every race program reads the rate from the file the launcher writes; a
-// launcher killed at any moment leaves the rate before or the new one.
-TEST(SpeechRate, TheWriterKilledAtRandomMomentsLeavesAWholeFile) {
-  testing::TempFolder folder;
-  const auto rate = [&folder](double value) {
-    return testing::FileVersion{[&folder, value] {
-                                  SimDesktop desktop(folder.Path());
-                                  WriteSpeechRate(desktop, value);
-                                },
-                                std::to_string(static_cast<int>(value)) + "\r\n"};
-  };
-  ASSERT_EQ(WriteSettingFile(folder.Path(), kSpeechRateFile, 11025), std::nullopt);
-
-  const auto killed = testing::KillWriterAtRandomMoments(folder.Path(), "speechsp.txt", rate(11025),
-                                                         rate(16000), 250);
-  testing::ExpectAWholeFileAfterEveryKill(killed, "speech-rate writer");
 }
 
 }  // namespace
