@@ -70,16 +70,11 @@ trap cleanup EXIT
 note() { echo "# $*" >&2; }
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
 
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$scratch/display")"
-unset WAYLAND_DISPLAY
-export XDG_CONFIG_HOME="$scratch/config"
-openbox --sm-disable --startup "touch $scratch/wm-ready" >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -e "$scratch/wm-ready" ]] && break; sleep 0.05; done
+source "$(dirname "$0")/../tests/lib/x_session.sh"
+if ! start_x_session "$scratch/x" >&2; then
+  not_measured "no virtual display" "${all_figures[@]}"
+  exit 0
+fi
 
 # X key codes of a standard PC keyboard; a lone digit given to xdotool would
 # be read as the name of a key, so the digits go by code.

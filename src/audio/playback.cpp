@@ -98,6 +98,12 @@ void SayUntilKey(Playback& p, std::string_view name) {
   YieldUntilKeyOrEnd(p, Say(p, name));
 }
 
+const std::string& Ask(Playback& p, std::string_view question) {
+  SayUntilKey(p, question);  // clears a key pending from before
+  WaitForKey(p);
+  return p.lastKey;
+}
+
 BufferId PlayPanned(Playback& p, std::string_view name, Side side) {
   const BufferId id = p.sound.LoadWave(sound::WaveFile(name));
   if (p.speakerOrientation == SpeakerOrientation::kSwapped) {

@@ -56,6 +56,9 @@ void SayWait(Playback& p, std::string_view name);
 // pending so the caller learns whether and by which key it was cut short.
 void PlayUntilKey(Playback& p, std::string_view name);
 void SayUntilKey(Playback& p, std::string_view name);
+// Says a question (a key cuts it short) and waits for the key that answers
+// it; a key pressed before the question is not taken. Returns that key.
+const std::string& Ask(Playback& p, std::string_view question);
 // Starts a sound hard to one side and returns. The side is the one the
 // player hears it from: with swapped speakers it is sent to the other
 // channel (the course's turn warnings).

@@ -14,6 +14,9 @@ int ProcessId();
 // Whether a process of that id is running (whoever it belongs to).
 bool ProcessExists(int pid);
 
+// Whether `path` is a program this process may run: a file, executable.
+bool IsRunnableProgram(const std::filesystem::path& path);
+
 // Starts `folder`/`programName` with `arguments` split at blanks, without a
 // shell and without a PATH search. It inherits the working directory and the
 // environment, and is not waited for. Returns false when it could not start

@@ -64,10 +64,15 @@ bool ProcessExists(int pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+bool IsRunnableProgram(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
+}
+
 bool SpawnProgram(const std::filesystem::path& folder, const std::string& programName,
                   const std::string& arguments) {
   const std::string path = (folder / programName).string();
-  if (::access(path.c_str(), X_OK) != 0) return false;
+  if (!IsRunnableProgram(path)) return false;
 
   auto words = ArgumentWords(programName, arguments);
   auto argv = ArgumentPointers(words);

@@ -74,13 +74,17 @@ bool ProcessExists(int pid) {
   return running;
 }
 
+bool IsRunnableProgram(const std::filesystem::path& path) {
+  // Windows runs a file by its name, not by a permission bit: an .exe file.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         path.extension() == ".exe";
+}
+
 bool SpawnProgram(const std::filesystem::path& folder, const std::string& programName,
                   const std::string& arguments) {
   const auto program = folder / (programName + ".exe");
-  const DWORD attributes = ::GetFileAttributesW(program.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return false;
-  }
+  if (!IsRunnableProgram(program)) return false;
   // The program is named by its full path both as the module to run and as
   // the command line's first word, so neither the PATH nor the working
   // folder is searched, and no shell is involved.

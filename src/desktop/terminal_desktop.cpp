@@ -50,8 +50,10 @@ void TerminalDesktop::ShowTitle(const std::string& titleLine) {
 }
 
 bool TerminalDesktop::StartProgram(const std::string& programName, const std::string& arguments) {
+  // The program runs only once this one has ended, too late to tell the
+  // player it is missing: so what can be known now is checked now.
   const auto folder = ExecutableFolder();
-  if (::access((folder / programName).c_str(), X_OK) != 0) return false;
+  if (!IsRunnableProgram(folder / programName)) return false;
   successor_ = Successor{folder, programName, arguments};
   return true;
 }

@@ -19,9 +19,11 @@ struct TerminalInput {
 // Turns the bytes a terminal sends for key presses into key codes, whatever
 // way the bytes were split into reads. A lone ESC is the Escape key only once
 // nothing has followed it for a while, because ESC also starts the sequences
-// of the arrows and the keypad; the caller says when that while has passed.
-// It keeps no text, only which part of a sequence it is in, so any input at
-// all costs constant memory and time per byte.
+// of the arrows, the function keys and the keypad; the caller says when that
+// while has passed. The keys themselves come from the PC keyboard's table;
+// this knows only which key each character or sequence stands for. It keeps
+// no text, only which part of a sequence it is in and its first number, so
+// any input at all costs constant memory and time per byte.
 class TerminalKeyDecoder {
  public:
   std::vector<TerminalInput> Feed(std::string_view bytes);
@@ -43,11 +45,16 @@ class TerminalKeyDecoder {
   void TakeAfterEscape(unsigned char byte, std::vector<TerminalInput>& out);
   void TakeInCsi(unsigned char byte, std::vector<TerminalInput>& out);
   void TakeInSs3(unsigned char byte, std::vector<TerminalInput>& out);
+  void TakeInLinuxFKey(unsigned char byte, std::vector<TerminalInput>& out);
   // A byte that cannot continue the sequence in progress.
   void Interrupt(unsigned char byte, std::vector<TerminalInput>& out);
 
   State state_ = State::Ground;
   bool csiHasParameters_ = false;
+  // The sequence's first number (ESC [ 15 ~ is F5), while it is still being
+  // read; capped, as no key's number is large.
+  int csiNumber_ = 0;
+  bool csiNumberDone_ = false;
 };
 
 }  // namespace velo

@@ -19,7 +19,9 @@ struct KeyPlace {
 };
 
 // Keys of the keypad report the navigation key of the same place while Num
-// Lock is off; either way the key is down.
+// Lock is off; either way the key is down. (The navigation block's own keys
+// share those codes, so holding one also counts its keypad twin as held,
+// which only delays that key until both are up.)
 struct KeypadKey {
   unsigned digitKey;
   unsigned navigationKey;
@@ -77,10 +79,41 @@ constexpr KeyPlace kKeys[] = {
     {0x35, 0, SDL_SCANCODE_SLASH},
     {0x56, 0, SDL_SCANCODE_NONUSBACKSLASH},
     {0, VK_SPACE, SDL_SCANCODE_SPACE},
+    {0, VK_BACK, SDL_SCANCODE_BACKSPACE},
+    {0, VK_TAB, SDL_SCANCODE_TAB},
+    // The keypad's Enter is VK_RETURN as well: the main one stands for both.
+    {0, VK_RETURN, SDL_SCANCODE_RETURN},
     {0, VK_UP, SDL_SCANCODE_UP},
     {0, VK_LEFT, SDL_SCANCODE_LEFT},
     {0, VK_RIGHT, SDL_SCANCODE_RIGHT},
     {0, VK_DOWN, SDL_SCANCODE_DOWN},
+    {0, VK_HOME, SDL_SCANCODE_HOME},
+    {0, VK_END, SDL_SCANCODE_END},
+    {0, VK_PRIOR, SDL_SCANCODE_PAGEUP},
+    {0, VK_NEXT, SDL_SCANCODE_PAGEDOWN},
+    {0, VK_INSERT, SDL_SCANCODE_INSERT},
+    {0, VK_DELETE, SDL_SCANCODE_DELETE},
+    {0, VK_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY},
+    {0, VK_SUBTRACT, SDL_SCANCODE_KP_MINUS},
+    {0, VK_ADD, SDL_SCANCODE_KP_PLUS},
+    {0, VK_DIVIDE, SDL_SCANCODE_KP_DIVIDE},
+    {0, VK_DECIMAL, SDL_SCANCODE_KP_PERIOD},
+    {0, VK_F1, SDL_SCANCODE_F1},
+    {0, VK_F2, SDL_SCANCODE_F2},
+    {0, VK_F3, SDL_SCANCODE_F3},
+    {0, VK_F4, SDL_SCANCODE_F4},
+    {0, VK_F5, SDL_SCANCODE_F5},
+    {0, VK_F6, SDL_SCANCODE_F6},
+    {0, VK_F7, SDL_SCANCODE_F7},
+    {0, VK_F8, SDL_SCANCODE_F8},
+    {0, VK_F9, SDL_SCANCODE_F9},
+    {0, VK_F10, SDL_SCANCODE_F10},
+    {0, VK_F11, SDL_SCANCODE_F11},
+    {0, VK_F12, SDL_SCANCODE_F12},
+    {0, VK_SCROLL, SDL_SCANCODE_SCROLLLOCK},
+    {0, VK_SNAPSHOT, SDL_SCANCODE_PRINTSCREEN},
+    {0, VK_PAUSE, SDL_SCANCODE_PAUSE},
+    {0, VK_APPS, SDL_SCANCODE_APPLICATION},
 };
 
 constexpr KeypadKey kKeypad[] = {

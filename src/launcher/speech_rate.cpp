@@ -38,10 +38,7 @@ void WriteSpeechRate(Desktop& desktop, double rate) {
 void AdjustSpeechRate(Playback& p) {
   for (;;) {
     WaitSeconds(p, 0.3);
-    p.lastKey.clear();
-    SayUntilKey(p, sound::kSpeechRateKeys);
-    WaitForKey(p);
-    const auto key = KeyCode(p.lastKey);
+    const auto key = KeyCode(Ask(p, sound::kSpeechRateKeys));
     if (key == vk::Letter('K')) break;
     if (key == vk::Letter('S') && p.speechRate > kSlowerAbove) p.speechRate -= kRateStep;
     if (key == vk::Letter('F') && p.speechRate < kFasterBelow) p.speechRate += kRateStep;

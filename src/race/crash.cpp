@@ -1,6 +1,8 @@
 #include "race/crash.h"
 
 #include <array>
+#include <string_view>
+#include <utility>
 
 #include "audio/sound_names.h"
 
@@ -12,14 +14,13 @@ void CrashSequence(RaceForm& form) {
   PlaySound(p, sound::kCrashCry);
   Pause(p, 4);
   p.sound.StopAll();
-  PlayWait(p, sound::kCrash);
-  Pause(p, 4);
-  PlayWait(p, sound::kExplode);
-  Pause(p, 4);
-  PlayWait(p, sound::kLand);
-  Pause(p, 2);
-  PlayWait(p, sound::kDoh);
-  Pause(p, 6);
+  // Each sound of the crash to its end, then its pause units.
+  const std::pair<std::string_view, int> kSequence[] = {
+      {sound::kCrash, 4}, {sound::kExplode, 4}, {sound::kLand, 2}, {sound::kDoh, 6}};
+  for (const auto& [name, pauses] : kSequence) {
+    PlayWait(p, name);
+    Pause(p, pauses);
+  }
 
   s.speed = 0.0;
   s.engineFrequency = kIdleEngineFrequency;

@@ -23,10 +23,7 @@ int AskDifficulty(RaceForm& f) {
     SayUntilKey(p, f.track.nameSound);
     Pause(p, 4);
     // A key that cut the welcome or the name short is not the answer.
-    p.lastKey.clear();
-    SayUntilKey(p, sound::kChooseLevel);
-    WaitForKey(p);
-    const int level = DigitAnswer(p.lastKey);
+    const int level = DigitAnswer(Ask(p, sound::kChooseLevel));
     if (level >= 1 && level <= 3) return level;
   }
 }
@@ -35,10 +32,7 @@ int AskLaps(RaceForm& f) {
   Playback& p = f.playback;
   for (;;) {
     Pause(p, 4);
-    p.lastKey.clear();
-    SayUntilKey(p, sound::kChooseLaps);
-    WaitForKey(p);
-    const int laps = DigitAnswer(p.lastKey);
+    const int laps = DigitAnswer(Ask(p, sound::kChooseLaps));
     if (laps >= 1 && laps <= 9) return laps;
   }
 }

@@ -173,9 +173,15 @@ TEST(DeviceSound, EachSoundControlOfARunIsRecordedAsItWasPlayed) {
     sound->SetPan(tone, pan);
     rig.PlayToEnd(*sound, tone);
     if (pan < 0) {
-      // Still open: what is on disk so far is already a valid file.
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      ExpectConsistentHeader(rig.Recordings().at(0), false);
+      // Still open: once the recorder has written the tone out, what is on
+      // disk so far is already a valid file.
+      const auto file = rig.Recordings().at(0);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (std::filesystem::file_size(file) < 44 + 4 * 13230 &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      ExpectConsistentHeader(file, false);
     }
   }
 

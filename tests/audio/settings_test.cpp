@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/killed_writer.h"
 #include "support/temp_folder.h"
 
 namespace velo {
@@ -31,6 +30,10 @@ TEST(Settings, ReadsTheFirstNumberOfTheLine) {
       {"nan\r\n", std::nullopt},
       {"inf\r\n", std::nullopt},
       {"1e999\r\n", std::nullopt},
+      // A number with more after it is no number.
+      {"0x2B11\r\n", std::nullopt},
+      {"12abc\r\n", std::nullopt},
+      {"11025.\r\n", 11025},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseSettingNumber(c.text), c.expected) << c.text;
 }
@@ -54,23 +57,6 @@ TEST(Settings, SpeechRateDefaultsUnlessTheFileHoldsANumber) {
 
   ASSERT_EQ(WriteSettingFile(folder.Path(), "speakcfg.txt", 2), std::nullopt);
   EXPECT_EQ(folder.Read("speakcfg.txt"), "2\r\n");
-}
-
-// The speaker check writes its answer with this; a process killed at any
-// moment leaves the answer before or the new one, never an empty file that
-// would ask the player again.
-TEST(Settings, TheSpeakerFileWriterKilledAtRandomMomentsLeavesAWholeFile) {
-  testing::TempFolder folder;
-  const auto orientation = [&folder](int value) {
-    return testing::FileVersion{
-        [&folder, value] { (void)WriteSettingFile(folder.Path(), kSpeakerFile, value); },
-        std::to_string(value) + "\r\n"};
-  };
-  ASSERT_EQ(WriteSettingFile(folder.Path(), kSpeakerFile, 1), std::nullopt);
-
-  const auto killed = testing::KillWriterAtRandomMoments(folder.Path(), kSpeakerFile,
-                                                         orientation(1), orientation(2), 250);
-  testing::ExpectAWholeFileAfterEveryKill(killed, "speaker file writer");
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ TEST(SayNumber, SpeaksTheWordsOfEachNumber) {
        "sn2 , million , sn3 , hundred , sn40 sn5 , thousand , sn6 , hundred , sn70 sn8 ,"},
       {2026, "sn2 , thousand , sn20 sn6 ,"},
       {1000000, "sn1 , million , ,"},
+      // Ten to nineteen thousand, and the teens after a hundred or thousand.
+      {13000, "sn13 , thousand , ,"},
+      {15015, "sn15 , thousand , sn15 ,"},
+      {115, "sn1 , hundred , sn15 ,"},
+      {1013, "sn1 , thousand , sn13 ,"},
   };
   for (const auto& [n, words] : cases) {
     NumberRig rig;

@@ -4,14 +4,14 @@
 //
 //   desktop_probe [--name NAME] [--title LINE] [--retitle-on KEY LINE]
 //                 [--throw-on KEY] [--with-audio] [--wait SECONDS]
-//                 [--start-on KEY ARGUMENTS...]
+//                 [--program NAME] [--start-on KEY ARGUMENTS...]
 //
-// --start-on starts another probe with the rest of the command line as its
-// arguments when KEY comes, and ends, the way the launcher hands over to a
-// race program. --with-audio starts SDL's audio part (its dummy driver) after
-// the desktop, as the audio device does, and reports whether it outlives the
-// desktop. --wait makes it wait for keys the way a prompt does, up to
-// SECONDS at a time, instead of yielding a millisecond at a time.
+// --start-on starts another probe (or the program NAME beside it) with the
+// rest of the command line as its arguments when KEY comes, and ends, the
+// way the launcher hands over to a race program. --with-audio starts SDL's audio part (its dummy
+// driver) after the desktop, as the audio device does, and reports whether it outlives the desktop.
+// --wait makes it wait for keys the way a prompt does, up to SECONDS at a time, instead of yielding
+// a millisecond at a time.
 #include <SDL.h>
 
 #include <cstdio>
@@ -32,6 +32,7 @@ struct ProbeOptions {
   std::string retitleLine;
   std::string throwKey;
   std::string startKey;
+  std::string startProgram = "desktop_probe";
   std::string startArguments;
   bool withAudio = false;
   double waitSeconds = 0.0;
@@ -55,6 +56,8 @@ ProbeOptions ReadOptions(int argc, char** argv) {
       options.waitSeconds = std::stod(words[++i]);
     } else if (words[i] == "--with-audio") {
       options.withAudio = true;
+    } else if (words[i] == "--program" && hasValue) {
+      options.startProgram = words[++i];
     } else if (words[i] == "--start-on" && hasValue) {
       options.startKey = words[++i];
       for (++i; i < words.size(); ++i) options.startArguments += words[i] + " ";
@@ -98,7 +101,7 @@ int main(int argc, char** argv) {
         if (key == options.retitleKey) desktop->ShowTitle(options.retitleLine);
         if (key == options.throwKey) throw std::runtime_error("probe asked to throw");
         if (key == options.startKey) {
-          const bool started = desktop->StartProgram("desktop_probe", options.startArguments);
+          const bool started = desktop->StartProgram(options.startProgram, options.startArguments);
           Report(options, started ? "started" : "not started");
           return 0;
         }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "desktop/process.h"
 #include "support/processes.h"
 #include "support/temp_folder.h"
@@ -80,7 +82,10 @@ TEST(Files, ReplaceRemovesWhatKilledWritersOfTheSameFileLeftAndNothingElse) {
 }
 
 TEST(Files, ReplaceFailsCleanlyInAFolderThatCannotBeWritten) {
-  EXPECT_NE(ReplaceTextFile("/nonexistent-folder-of-velo7", "speechsp.txt", "1\r\n"), std::nullopt);
+  const auto failure = ReplaceTextFile("/nonexistent-folder-of-velo7", "speechsp.txt", "1\r\n");
+  ASSERT_NE(failure, std::nullopt);
+  // The system's own words for why.
+  EXPECT_NE(failure->find(testing::SystemWordsForAMissingFolder()), std::string::npos) << *failure;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "desktop/x11_link.h"
@@ -52,8 +53,7 @@ const KeyCase kCases[] = {
     {"Cyrillic short i at Q", SDL_SCANCODE_Q, 0x439, false, 81},
     {"Cyrillic en at Y", SDL_SCANCODE_Y, 0x43D, false, 89},
     {"Cyrillic te at N", SDL_SCANCODE_N, 0x442, false, 78},
-    {"Cyrillic zhe at semicolon is no letter key", SDL_SCANCODE_SEMICOLON, 0x436, false,
-     std::nullopt},
+    {"Cyrillic zhe at semicolon is the semicolon key", SDL_SCANCODE_SEMICOLON, 0x436, false, 186},
     {"Cyrillic digits stay digits", SDL_SCANCODE_3, SDLK_3, false, 51},
     // Keypad, NumLock on: its own digit codes.
     {"keypad 0", SDL_SCANCODE_KP_0, SDLK_KP_0, true, 96},
@@ -71,15 +71,54 @@ const KeyCase kCases[] = {
     {"keypad 3 PageDown", SDL_SCANCODE_KP_3, SDLK_KP_3, false, 34},
     {"keypad 0 Insert", SDL_SCANCODE_KP_0, SDLK_KP_0, false, 45},
     {"keypad 5 Clear", SDL_SCANCODE_KP_5, SDLK_KP_5, false, 12},
-    // Everything else is no key of the game.
-    {"Return", SDL_SCANCODE_RETURN, SDLK_RETURN, false, std::nullopt},
-    {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, false, std::nullopt},
-    {"F1", SDL_SCANCODE_F1, SDLK_F1, false, std::nullopt},
-    {"left shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false, std::nullopt},
-    {"Home key", SDL_SCANCODE_HOME, SDLK_HOME, false, std::nullopt},
-    {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, true, std::nullopt},
-    {"keypad decimal point", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, false, std::nullopt},
-    {"US comma", SDL_SCANCODE_COMMA, SDLK_COMMA, false, std::nullopt},
+    {"keypad point, NumLock on", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, true, 110},
+    {"keypad point, NumLock off: Delete", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, false, 46},
+    // The keypad's other keys, whatever NumLock.
+    {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, true, 13},
+    {"keypad *", SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY, false, 106},
+    {"keypad +", SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, true, 107},
+    {"keypad -", SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, false, 109},
+    {"keypad /", SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, true, 111},
+    // The rest of the keyboard.
+    {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, false, 13},
+    {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, false, 9},
+    {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false, 8},
+    {"F1", SDL_SCANCODE_F1, SDLK_F1, false, 112},
+    {"F12", SDL_SCANCODE_F12, SDLK_F12, false, 123},
+    {"Home key", SDL_SCANCODE_HOME, SDLK_HOME, false, 36},
+    {"End key", SDL_SCANCODE_END, SDLK_END, true, 35},
+    {"Page Up key", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, false, 33},
+    {"Page Down key", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, false, 34},
+    {"Insert key", SDL_SCANCODE_INSERT, SDLK_INSERT, false, 45},
+    {"Delete key", SDL_SCANCODE_DELETE, SDLK_DELETE, false, 46},
+    {"menu key", SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, false, 93},
+    // Punctuation by its place on a US keyboard, whatever the layout prints.
+    {"US semicolon", SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, false, 186},
+    {"US equals", SDL_SCANCODE_EQUALS, SDLK_EQUALS, false, 187},
+    {"US comma", SDL_SCANCODE_COMMA, SDLK_COMMA, false, 188},
+    {"US minus", SDL_SCANCODE_MINUS, SDLK_MINUS, false, 189},
+    {"US period", SDL_SCANCODE_PERIOD, SDLK_PERIOD, false, 190},
+    {"US slash", SDL_SCANCODE_SLASH, SDLK_SLASH, false, 191},
+    {"US grave", SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, false, 192},
+    {"US left bracket", SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, false, 219},
+    {"US backslash", SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH, false, 220},
+    {"US right bracket", SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET, false, 221},
+    {"US quote", SDL_SCANCODE_APOSTROPHE, SDLK_QUOTE, false, 222},
+    {"QWERTZ minus at slash's place", SDL_SCANCODE_SLASH, SDLK_MINUS, false, 191},
+    {"ISO key beside left Shift", SDL_SCANCODE_NONUSBACKSLASH, SDLK_LESS, false, 226},
+    // A key the player mapped elsewhere is what it was mapped to.
+    {"Caps Lock mapped to Escape", SDL_SCANCODE_CAPSLOCK, SDLK_ESCAPE, false, 27},
+    {"Escape mapped to Caps Lock", SDL_SCANCODE_ESCAPE, SDLK_CAPSLOCK, false, std::nullopt},
+    // Modifier and lock keys alone give nothing: a Shift before a letter
+    // must not answer a question.
+    {"left Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false, std::nullopt},
+    {"right Shift", SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, false, std::nullopt},
+    {"Ctrl", SDL_SCANCODE_LCTRL, SDLK_LCTRL, false, std::nullopt},
+    {"Alt", SDL_SCANCODE_LALT, SDLK_LALT, false, std::nullopt},
+    {"AltGr", SDL_SCANCODE_RALT, SDLK_RALT, false, std::nullopt},
+    {"Windows key", SDL_SCANCODE_LGUI, SDLK_LGUI, false, std::nullopt},
+    {"Caps Lock", SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, false, std::nullopt},
+    {"NumLock", SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR, true, std::nullopt},
     {"unknown key", SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN, false, std::nullopt},
 };
 
@@ -87,6 +126,29 @@ TEST(VirtualKeyCode, MapsKeysOfEveryLayoutToTheGamesCodes) {
   for (const KeyCase& key : kCases) {
     EXPECT_EQ(VirtualKeyCode(key.scancode, key.keycode, key.numLockOn), key.expected) << key.what;
   }
+}
+
+// One key a place, one key a character, and every key that a place gives
+// in the window gives the same code from its place alone (the terminal's way).
+TEST(PcKeyboard, TheTableNamesEachPlaceAndCharacterOnce) {
+  std::set<SDL_Scancode> places;
+  std::set<char> characters;
+  for (const PcKey& key : PcKeyboard()) {
+    EXPECT_TRUE(places.insert(key.scancode).second) << SDL_GetScancodeName(key.scancode);
+    for (const char c : key.typed) EXPECT_TRUE(characters.insert(c).second) << int{c};
+    EXPECT_EQ(VirtualKeyCodeAt(key.scancode, true), key.code) << SDL_GetScancodeName(key.scancode);
+    const SDL_Keycode asPrinted = key.keycode != SDLK_UNKNOWN ? key.keycode : SDLK_UNKNOWN;
+    EXPECT_EQ(VirtualKeyCode(key.scancode, asPrinted, true), key.code)
+        << SDL_GetScancodeName(key.scancode);
+  }
+  // Every printable character of a US keyboard is typed by some key.
+  for (char c = ' '; c <= '~'; ++c) EXPECT_TRUE(characters.count(c)) << c;
+  EXPECT_EQ(VirtualKeyCodeOfCharacter('a'), 65);
+  EXPECT_EQ(VirtualKeyCodeOfCharacter('A'), 65);
+  EXPECT_EQ(VirtualKeyCodeOfCharacter('!'), 49);
+  EXPECT_EQ(VirtualKeyCodeOfCharacter(':'), 186);
+  EXPECT_EQ(VirtualKeyCodeOfCharacter('\r'), 13);
+  EXPECT_EQ(VirtualKeyCodeOfCharacter('\x04'), std::nullopt);
 }
 
 // A key held over from the program before is recognised by asking X11 which
@@ -103,7 +165,7 @@ TEST(ScancodeOfEvdevKeycode, KnowsEveryKeyThatCanGiveACode) {
     const auto key = static_cast<SDL_Scancode>(scancode);
     // Any letter can sit on a punctuation key in some layout; digits,
     // the keypad and letter positions give codes by position alone.
-    if (VirtualKeyCode(key, SDLK_UNKNOWN, true) || VirtualKeyCode(key, SDLK_UNKNOWN, false)) {
+    if (VirtualKeyCodeAt(key, true) || VirtualKeyCodeAt(key, false)) {
       EXPECT_TRUE(isKnown(key)) << SDL_GetScancodeName(key);
     }
   }

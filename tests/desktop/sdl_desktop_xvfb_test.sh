@@ -5,16 +5,13 @@
 #
 #   sdl_desktop_xvfb_test.sh PATH/TO/desktop_probe
 #
-# Exits 77 (skipped) when Xvfb, openbox or xdotool are missing.
+# Exits 77 (skipped) when Xvfb, openbox or xdotool are missing, but fails
+# for that in continuous integration.
 set -euo pipefail
 
 probe=$1
-for tool in Xvfb openbox xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (scripts/install-packages --tests)"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/../lib/x_session.sh"
+needs_tools Xvfb openbox xdotool
 
 work=$(mktemp -d)
 pids=()
@@ -27,7 +24,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
-  for log in "$work"/*.log; do
+  for log in "$work"/*.log "$work"/*/*.log; do
     echo "--- $(basename "$log")"
     cat "$log"
   done
@@ -53,19 +50,7 @@ keys_of() { sed -n "s/^$1 key //p" "$work/probes.log" | tr '\n' ' '; }
 # A virtual X display with openbox on it. The first argument is the delay
 # before a held key auto-repeats, in milliseconds.
 start_display() {
-  local session=$work/x$1
-  mkdir -p "$session"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay "$1" -arinterval 30 \
-    3>"$session/display" >"$work/xvfb$1.log" 2>&1 &
-  pids+=($!)
-  wait_until "Xvfb" test -s "$session/display"
-  export DISPLAY=":$(cat "$session/display")"
-  unset WAYLAND_DISPLAY
-  # The packaged configuration, whatever the user running the test has set up.
-  export XDG_CONFIG_HOME="$session/config"
-  openbox --startup "touch $session/wm-ready" >"$work/openbox$1.log" 2>&1 &
-  pids+=($!)
-  wait_until "openbox" test -e "$session/wm-ready"
+  start_x_session "$work/x$1" -ardelay "$1" -arinterval 30 || fail "no virtual display"
 }
 
 # A short auto-repeat delay keeps the held-key cases quick.
@@ -89,10 +74,11 @@ has_line "$work/probes.log" "A started" || fail "A did not start B"
 sleep 0.4  # 1 is auto-repeating into B meanwhile
 xdotool keyup 1
 # Num_Lock is off in a new X server: the keypad gives navigation keys first.
+# Shift, Num_Lock and Control alone give nothing; every other key its code.
 xdotool key 1 4 a shift+b Escape space Left Up Right Down 87 84 90 \
-  Num_Lock 87 90 Num_Lock F1 Return comma 2
+  Num_Lock 87 90 Num_Lock F1 Return comma Home Tab BackSpace KP_Enter Delete Control_L 2
 wait_until "B to take the keys" has_line "$work/probes.log" "B key 50"
-expected="49 52 65 66 27 32 37 38 39 40 35 12 45 97 96 50 "
+expected="49 52 65 66 27 32 37 38 39 40 35 12 45 97 96 112 13 188 36 9 8 13 46 50 "
 [[ "$(keys_of B)" == "$expected" ]] || fail "B got keys '$(keys_of B)', expected '$expected'"
 wait_until "B's caption to change" window_named "Lap"
 

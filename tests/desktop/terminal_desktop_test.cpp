@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,25 @@ TEST(TerminalDesktop, HandsTheTerminalToTheProgramItStarted) {
   ASSERT_TRUE(probe.WaitFor("B end 0"));
   EXPECT_TRUE(EndedNormally(probe.WaitForEnd(), 0));
   probe.ExpectTerminalRestored();
+}
+
+// In the terminal the next program runs only after this one ends; whether it
+// can be run is known at once, so the launcher can tell the player it cannot.
+TEST(TerminalDesktop, SaysAtOnceWhenTheProgramToStartCannotRun) {
+  const auto folder = std::filesystem::path(VELO7_DESKTOP_PROBE).parent_path();
+  const std::string notAProgram = "probe-folder-" + std::to_string(::getpid());
+  std::filesystem::create_directory(folder / notAProgram);
+  for (const std::string& program : {std::string("no-such-program"), notAProgram}) {
+    SCOPED_TRACE(program);
+    ProbeOnTerminal probe({"--name", "A", "--program", program, "--start-on", "49"});
+    ASSERT_TRUE(probe.Started());
+    ASSERT_TRUE(probe.WaitFor("A ready"));
+    probe.Type("1");
+    ASSERT_TRUE(probe.WaitFor("A not started"));
+    EXPECT_TRUE(EndedNormally(probe.WaitForEnd(), 0));
+    probe.ExpectTerminalRestored();
+  }
+  std::filesystem::remove(folder / notAProgram);
 }
 
 TEST(OpenDesktop, WithNeitherDisplayNorTerminalSaysSoInOneLine) {

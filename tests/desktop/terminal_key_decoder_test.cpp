@@ -35,17 +35,28 @@ const DecodeCase kCases[] = {
     {"lone ESC at the end is Escape", "a\x1b", {Key(65), Key(27)}},
     {"ESC twice is Escape twice", "\x1b\x1b", {Key(27), Key(27)}},
     {"ESC before a letter is Alt with it", "\x1bx5", {Key(53)}},
-    {"unknown sequences are dropped whole",
-     "\x1b[2~\x1b[15;2~\x1b[H\x1bOP\x1bOM\x1b[200~1",
-     {Key(49)}},
-    {"Linux console function keys", "\x1b[[A\x1b[[E2", {Key(50)}},
+    {"editing and function keys, with and without modifiers",
+     "\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[15;2~\x1b[24~\x1b[H\x1b[4~\x1b[1;5F\x1bOP\x1b[1;2S",
+     {Key(45), Key(46), Key(33), Key(34), Key(116), Key(123), Key(36), Key(35), Key(35), Key(112),
+      Key(115)}},
+    {"keypad Enter and operators, application keypad mode",
+     "\x1bOM\x1bOj\x1bOk\x1bOm\x1bOn\x1bOo",
+     {Key(13), Key(106), Key(107), Key(109), Key(110), Key(111)}},
+    {"unknown sequences are dropped whole", "\x1b[200~\x1b[99~\x1b[M1", {Key(49)}},
+    {"Linux console function keys", "\x1b[[A\x1b[[E2", {Key(112), Key(116), Key(50)}},
+    {"Enter, Tab, Shift-Tab and Backspace",
+     "\r\t\x1b[Z\x7f\b",
+     {Key(13), Key(9), Key(9), Key(8), Key(8)}},
+    {"punctuation and shifted digits by their US keys",
+     ";:,!)",
+     {Key(186), Key(186), Key(188), Key(49), Key(48)}},
     {"Ctrl-C asks to end",
      "a\x03"
      "b",
      {Key(65), TerminalInput::End(), Key(66)}},
     {"Ctrl-C inside a sequence is still Ctrl-C", "\x1b[1;\x03", {TerminalInput::End()}},
     {"ESC inside a sequence starts a new one", "\x1b[1\x1b[A", {Key(38)}},
-    {"other control bytes and UTF-8 are ignored", "\t\r\n\x7f\x04\xd0\xb9\xc3\xa9q", {Key(81)}},
+    {"other control bytes and UTF-8 are ignored", "\x04\x1a\xd0\xb9\xc3\xa9q", {Key(81)}},
     {"unfinished sequence at a timeout is no key", "\x1b[1;5", {}},
 };
 
@@ -82,7 +93,8 @@ TEST(TerminalKeyDecoder, WaitsForTheTimeoutBeforeCallingESCTheEscapeKey) {
 
   EXPECT_TRUE(decoder.Feed("\x1b").empty());
   EXPECT_EQ(decoder.TimeoutPassed(), Inputs{Key(27)});
-  EXPECT_EQ(decoder.Feed("[A"), Inputs{Key(65)}) << "after the timeout, [ and A are plain bytes";
+  EXPECT_EQ(decoder.Feed("[A"), (Inputs{Key(219), Key(65)}))
+      << "after the timeout, [ and A are plain keys";
 }
 
 // Arbitrary input never breaks the decoder: it returns to its ground state,

@@ -94,6 +94,17 @@ TEST(WindowsFiles, TheUserDataFolderIsVelo7InTheRoamingApplicationData) {
   EXPECT_EQ(UserDataFolder(), std::filesystem::path(appData) / L"Velo 7");
 }
 
+TEST(WindowsFiles, SettingsStayInTheGameFolderWhenItCanBeWrittenElseGoToTheUsersOwn) {
+  TempFolder game;
+  EXPECT_EQ(ChooseSaveFolder(game.Path()), game.Path());
+  const auto own = UserDataFolder();
+  const bool ownWasThere = std::filesystem::exists(own);
+  // A game folder that cannot be written (here, one that is not there).
+  EXPECT_EQ(ChooseSaveFolder(game.Path() / "not-there"), own);
+  EXPECT_TRUE(std::filesystem::is_directory(own));
+  if (!ownWasThere) std::filesystem::remove(own);
+}
+
 TEST(WindowsClock, TheUsersShortDateHasTheYearLast) {
   const std::tm today = LocalTime(std::time(nullptr));
   const std::string date = TodayShortDateLocal();

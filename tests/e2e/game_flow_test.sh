@@ -11,9 +11,8 @@
 set -euo pipefail
 
 game="${1:?usage: game_flow_test.sh <game folder>}"
-for tool in Xvfb openbox xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/../lib/x_session.sh"
+needs_tools Xvfb openbox xdotool
 
 scratch=$(mktemp -d)
 pids=()
@@ -32,15 +31,13 @@ cp -r "$game" "$scratch/game"
 rm -f "$scratch"/game/*.txt "$scratch"/game/*.rec
 cd "$scratch/game"
 
-# A display of our own; Xvfb tells which number it took.
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$scratch/display")"
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+start_x_session "$scratch/x"
+
+# The spacing of the keys below is drawn from this seed, printed so that a
+# failure can be replayed: VELO7_E2E_SEED=<seed> game_flow_test.sh ...
+seed=${VELO7_E2E_SEED:-$((SRANDOM % 1000000))}
+echo "key spacing seed: $seed"
+RANDOM=$seed
 
 export SDL_AUDIODRIVER=dummy  # silent, but clocked like a real device
 token=qzvelrak

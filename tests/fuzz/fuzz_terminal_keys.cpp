@@ -2,18 +2,35 @@
 // bytes were split into reads, and only codes the game knows.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string_view>
 #include <vector>
 
+#include "desktop/pc_keyboard.h"
 #include "desktop/terminal_key_decoder.h"
 
 namespace {
 
+// Every code a key of the PC keyboard can give, from its place.
+const std::set<int>& KnownCodes() {
+  static const std::set<int> codes = [] {
+    std::set<int> all;
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+      for (const bool numLock : {true, false}) {
+        if (const auto code =
+                velo::VirtualKeyCodeAt(static_cast<SDL_Scancode>(scancode), numLock)) {
+          all.insert(*code);
+        }
+      }
+    }
+    return all;
+  }();
+  return codes;
+}
+
 bool Known(const velo::TerminalInput& input) {
   if (input.endRequest) return input.keyCode == 0;
-  const int code = input.keyCode;
-  return code == 12 || code == 27 || code == 32 || (code >= 33 && code <= 40) || code == 45 ||
-         (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 96 && code <= 105);
+  return KnownCodes().count(input.keyCode) > 0;
 }
 
 }  // namespace

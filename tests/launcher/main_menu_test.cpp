@@ -58,7 +58,8 @@ TEST(MainMenu, DigitsOneToFiveStartTheirTrackAtOnceAndOtherKeysStartTheMenuOver)
                {"51", "korvo"}, {"99", "korvo"},  {"52", "wexa"},   {"100", "wexa"},
                {"53", "borel"}, {"101", "borel"}, {"48", nullptr},  {"96", nullptr},
                {"56", nullptr}, {"104", nullptr}, {"57", nullptr},  {"105", nullptr},
-               {"65", nullptr}, {"83", nullptr},  {"32", nullptr},  {"27", nullptr}};
+               {"65", nullptr}, {"83", nullptr},  {"32", nullptr},  {"27", nullptr},
+               {"13", nullptr}, {"112", nullptr}, {"186", nullptr}, {"107", nullptr}};
 
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("key ") + c.key);
@@ -151,6 +152,29 @@ TEST(MainMenu, ARaceProgramThatCannotStartIsToldInOneLineAndTheMenuStartsOver) {
   const auto heard = rig.Heard();
   EXPECT_NEAR(heard[1].start, heard[0].end + 0.2, kTimingSlack);
   EXPECT_EQ(rig.StartedPrograms(), std::vector<std::string>{"varnel"});
+}
+
+TEST(MainMenu, TheKeypadsSixAndSevenChooseAsTheTopRowsDo) {
+  for (const char* six : {"54", "102"}) {
+    SCOPED_TRACE(six);
+    MenuRig rig;
+    rig.desktop.PressOnSound("pnoc", six, 0.1);
+    rig.desktop.PressOnSound("speech", "75", 0.1);
+    rig.desktop.PressOnSound("pnoc", "53", 0.1);
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.HeardNames(), (std::vector<std::string>{"pnoc", "speech", "pnoc"}));
+    EXPECT_EQ(rig.StartedPrograms(), std::vector<std::string>{"borel"});
+  }
+  for (const char* seven : {"55", "103"}) {
+    SCOPED_TRACE(seven);
+    MenuRig rig;
+    rig.desktop.PressOnSound("pnoc", seven, 0.1);
+    EXPECT_EQ(rig.Run(), 0);
+    const auto heard = rig.HeardNames();
+    ASSERT_EQ(heard.size(), 6u);
+    EXPECT_EQ(heard[2], "thankyou");
+    EXPECT_TRUE(rig.desktop.Started().empty());
+  }
 }
 
 TEST(MainMenu, SevenSaysGoodbyeInFullWhateverKeysArePressedAndEnds) {

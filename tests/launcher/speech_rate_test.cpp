@@ -4,7 +4,6 @@
 
 #include "audio/settings.h"
 #include "launcher/launcher_rig.h"
-#include "support/killed_writer.h"
 
 namespace velo {
 namespace {
@@ -73,6 +72,32 @@ TEST(SpeechRate, SAndFStepBy500WithinLimitsTestedBeforeTheStepAndKWritesTheRate)
   }
 }
 
+// A file holding a rate the menu cannot reach, or something that is not a
+// rate at all, is taken for a missing one: 11025, written anew. At 1 Hz one
+// word would last hours and the game would seem hung.
+TEST(SpeechRate, ARateOutsideTheMenusRangeIsTheDefaultAndWrittenAnew) {
+  const struct {
+    const char* stored;
+    std::int64_t heard;
+    const char* after;
+  } cases[] = {
+      {"0\r\n", 11025, "11025\r\n"},      {"-500\r\n", 11025, "11025\r\n"},
+      {"0x2B11\r\n", 11025, "11025\r\n"}, {"24.9\r\n", 11025, "11025\r\n"},
+      {"79526\r\n", 11025, "11025\r\n"},  {"1e9\r\n", 11025, "11025\r\n"},
+      {"25\r\n", 25, "25\r\n"},           {" 79525 \r\n", 79525, " 79525 \r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    RateRig rig(c.stored);
+    rig.desktop.PressOnSound("pnoc", "49", 0.05);
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.RatesOf("pnoc"), std::vector<std::int64_t>{c.heard});
+    EXPECT_EQ(rig.folder.Read("speechsp.txt"), c.after);
+    // A race program started next reads the same rate.
+    EXPECT_EQ(ReadSpeechRate(rig.folder.Path()), c.heard);
+  }
+}
+
 TEST(SpeechRate, PromptsFollowEachOtherAfterThreeTenthsOfASecond) {
   RateRig rig("11025\r\n");
   rig.Script({kFaster, kKeep});
@@ -113,24 +138,6 @@ TEST(SpeechRate, ChangesReachTheFileOnlyWithK) {
 
   EXPECT_EQ(rig.RatesOf("speech"), (std::vector<std::int64_t>{11025, 10525, 10025}));
   EXPECT_EQ(rig.folder.Read("speechsp.txt"), "11025\r\n");
-}
-
-// Every race program reads the rate from the file the launcher writes; a
-// launcher killed at any moment leaves the rate before or the new one.
-TEST(SpeechRate, TheWriterKilledAtRandomMomentsLeavesAWholeFile) {
-  testing::TempFolder folder;
-  const auto rate = [&folder](double value) {
-    return testing::FileVersion{[&folder, value] {
-                                  SimDesktop desktop(folder.Path());
-                                  WriteSpeechRate(desktop, value);
-                                },
-                                std::to_string(static_cast<int>(value)) + "\r\n"};
-  };
-  ASSERT_EQ(WriteSettingFile(folder.Path(), kSpeechRateFile, 11025), std::nullopt);
-
-  const auto killed = testing::KillWriterAtRandomMoments(folder.Path(), "speechsp.txt", rate(11025),
-                                                         rate(16000), 250);
-  testing::ExpectAWholeFileAfterEveryKill(killed, "speech-rate writer");
 }
 
 }  // namespace

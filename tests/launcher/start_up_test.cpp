@@ -228,5 +228,44 @@ TEST(LauncherStartUp, ASoundFileNotAsDeliveredEndsTheLauncherSilentlyAtItsStretc
   }
 }
 
+// Settings kept away from a game folder that cannot be written are told
+// once, when the player starts the game; a speaker answer that cannot be
+// saved anywhere is told too, and the game plays on.
+TEST(LauncherStartUp, TellsWhereSettingsAreKeptAndWhatCouldNotBeSaved) {
+  {
+    LauncherRig rig;
+    const auto own = rig.folder.Path() / "own";
+    std::filesystem::create_directory(own);
+    rig.desktop.SetSaveFolder(own);
+    rig.desktop.PressOnSound("yorn", "89", 0.1);
+    EXPECT_EQ(rig.Run(120.0), std::nullopt);
+    ASSERT_EQ(rig.desktop.Problems().size(), 1u);
+    EXPECT_NE(rig.desktop.Problems()[0].find("kept in " + own.string()), std::string::npos)
+        << rig.desktop.Problems()[0];
+    EXPECT_TRUE(std::filesystem::exists(own / "speakcfg.txt"));
+    EXPECT_TRUE(std::filesystem::exists(own / "speechsp.txt"));
+  }
+  {
+    LauncherRig rig;
+    rig.desktop.SetSaveFolder(rig.folder.Path() / "nowhere");
+    rig.desktop.PressOnSound("yorn", "89", 0.1);
+    EXPECT_EQ(rig.Run(120.0), std::nullopt);
+    const auto& told = rig.desktop.Problems();
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_NE(told[0].find("cannot be saved"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("the speech rate was not saved"), std::string::npos) << told[1];
+    EXPECT_NE(told[2].find("the speaker setting was not saved"), std::string::npos) << told[2];
+    // It still reached the menu, at the default rate.
+    EXPECT_EQ(rig.HeardNames().back(), "eg");
+  }
+  {
+    LauncherRig rig(TokenCommandLine());
+    rig.folder.Write("speakcfg.txt", "1\r\n");
+    rig.desktop.SetSaveFolder(rig.folder.Path());
+    EXPECT_EQ(rig.Run(60.0), std::nullopt);
+    EXPECT_TRUE(rig.desktop.Problems().empty());
+  }
+}
+
 }  // namespace
 }  // namespace velo

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
+#include <fstream>
 
+#include "desktop/clock.h"
 #include "race/drive_step.h"
 #include "race/records.h"
 #include "race/spoken_result.h"
@@ -154,6 +157,45 @@ TEST(RaceEnd, ASlowerRaceHearsTheRecordAndLeavesTheFile) {
   EXPECT_EQ(rig.folder.Read("varnel.rec"), before);
 }
 
+// Nothing can be written where the records are kept: the result is spoken
+// all the same, and the player's maintainer learns that the record was lost.
+TEST(RaceEnd, ARecordThatCannotBeSavedIsSpokenAndTold) {
+  FinishRig rig(1, 1, 70);
+  rig.desktop.SetSaveFolder(rig.folder.Path() / "missing" / "folder");
+  rig.desktop.PressOnSound("plag", kKeyN);
+  EXPECT_EQ(FinishedRace(rig.form), AfterRace::kToLauncher);
+  const Words spoken = rig.Spoken();
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), "nr"), spoken.end());
+  const auto& told = rig.desktop.Problems();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[0].find("varnel.rec could not be created"), std::string::npos) << told[0];
+  EXPECT_NE(told[1].find("the new record was not saved"), std::string::npos) << told[1];
+}
+
+// A damaged records file that cannot be kept aside (here a folder stands in
+// the way of the name it would get) is never written over.
+TEST(RaceEnd, ADamagedFileThatCannotBeKeptAsideIsLeftAsItIs) {
+  FinishRig rig(1, 1, 70);
+  const std::string damaged = "61.25\r\n1/2/2026\r\n";
+  rig.folder.Write("varnel.rec", damaged);
+  char stamp[16];
+  const std::tm today = LocalTime(std::time(nullptr));
+  std::strftime(stamp, sizeof stamp, "%Y%m%d", &today);
+  for (const std::string suffix : {"", "-2", "-3"}) {
+    std::filesystem::create_directory(rig.folder.Path() /
+                                      ("varnel.rec.damaged-" + std::string(stamp) + suffix));
+    std::ofstream(rig.folder.Path() / ("varnel.rec.damaged-" + std::string(stamp) + suffix) / "x")
+        << "x";
+  }
+  rig.desktop.PressOnSound("plag", kKeyN);
+  FinishedRace(rig.form);
+  EXPECT_EQ(rig.folder.Read("varnel.rec"), damaged);
+  ASSERT_EQ(rig.desktop.Problems().size(), 1u);
+  EXPECT_NE(rig.desktop.Problems()[0].find("damaged and could not be kept aside"),
+            std::string::npos)
+      << rig.desktop.Problems()[0];
+}
+
 TEST(RaceEnd, AKeyDuringTheResultGoesToTheQuestionAndTheRecordIsStillKept) {
   FinishRig rig(1, 1, 70);
   rig.desktop.PressOnSound("ytf", "32", 0.1);
@@ -199,9 +241,12 @@ TEST(RaceEnd, TheEngineWindsDownIn747HertzSteps) {
     FinishedRace(rig.form);
     std::vector<std::int64_t> expected;
     for (std::size_t i = 0; i < c.steps; ++i) expected.push_back(std::lround(c.from - 747.0 * i));
-    EXPECT_EQ(rig.heard.Values("SetFrequency", "careng", mark), expected) << c.from;
-    if (!expected.empty()) {
-      EXPECT_GE(expected.back(), 11000);
+    const auto sent = rig.heard.Values("SetFrequency", "careng", mark);
+    EXPECT_EQ(sent, expected) << c.from;
+    // It stops at the idle: one step more would have gone below it.
+    if (!sent.empty()) {
+      EXPECT_GE(sent.back(), 11000) << c.from;
+      EXPECT_LT(sent.back() - 747, 11000) << c.from;
     }
     // One pause unit after each step, before the sounds stop again.
     std::size_t pauses = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include "audio/settings.h"
 #include "desktop/launch_token.h"
 #include "race/drive_step.h"
@@ -33,6 +36,27 @@ TEST(RaceProgram, WithoutTheLaunchTokenItStartsTheLauncherSilently) {
     EXPECT_EQ(rig.desktop.Started()[0].programName, "velo7");
     EXPECT_EQ(rig.desktop.Started()[0].arguments, "");
     EXPECT_TRUE(rig.desktop.Titles().empty());
+  }
+}
+
+// Without the launcher the player would be left in silence: the program
+// says why and ends with its own exit code, whether it was started without
+// the token or hands back after a race.
+TEST(RaceProgram, ALauncherThatCannotBeStartedIsToldAndExitsWithItsCode) {
+  for (const bool afterARace : {false, true}) {
+    SCOPED_TRACE(afterARace ? "after a race" : "without the token");
+    ProgramRig rig(afterARace ? "qzvelrak" : "");
+    rig.desktop.SetStartableProgramCheck([](const std::string& name) { return name != "velo7"; });
+    ScriptedDriver driver(rig.desktop, rig.trace);
+    driver.Attach();
+    rig.desktop.PressOnSound("edl", "49");
+    rig.desktop.PressOnSound("ptnoltr", "49");
+    rig.desktop.PressOnSound("plag", kKeyN);
+    EXPECT_EQ(rig.Run(TrackOf("wexa")), kExitCannotStartProgram);
+    EXPECT_EQ(driver.RacesStarted(), afterARace ? 1 : 0);
+    ASSERT_EQ(rig.desktop.Problems().size(), 1u);
+    EXPECT_NE(rig.desktop.Problems()[0].find("velo7 could not be started"), std::string::npos)
+        << rig.desktop.Problems()[0];
   }
 }
 
@@ -139,12 +163,14 @@ TEST(RaceProgram, EveryTrackRacesFromThePromptsToTheQuestion) {
     EXPECT_EQ(rig.desktop.Started().back().programName, "velo7");
     EXPECT_EQ(rig.desktop.Started().back().arguments, kLaunchToken);
 
-    // Every warning once, every turn's end, the lap end, the result.
-    int warnings = 0, endturns = 1;
-    for (const Segment& segment : track.course) {
-      warnings += segment.warning.has_value();
-      endturns += segment.endturn;
-    }
+    // Every warning once, every turn's end (korvo's lap end alone), the
+    // result: counted by hand from the track table.
+    const std::map<std::string, std::pair<int, int>> perLap = {{"varnel", {8, 8}},
+                                                               {"zarin", {7, 7}},
+                                                               {"korvo", {7, 1}},
+                                                               {"borel", {3, 3}},
+                                                               {"wexa", {2, 2}}};
+    const auto [warnings, endturns] = perLap.at(name);
     int warningsHeard = 0;
     for (const auto& sound : rig.heard.Sounds()) warningsHeard += sound.compare(0, 4, "warn") == 0;
     EXPECT_EQ(warningsHeard, warnings) << name;

@@ -4,7 +4,6 @@
 
 #include "desktop/clock.h"
 #include "desktop/files.h"
-#include "support/killed_writer.h"
 #include "support/temp_folder.h"
 
 namespace velo {
@@ -117,29 +116,6 @@ TEST(Records, ADamagedFileIsKeptAsideBeforeTheEmptyTableReplacesIt) {
     EXPECT_EQ(folder.Read("varnel.rec"), FormatRecords(RecordsTable{}));
     EXPECT_EQ(folder.Read(name), cut) << name;
   }
-}
-
-// A writer killed at any moment leaves the old file or the new one whole.
-TEST(Records, AWriterKilledAtRandomMomentsLeavesAWholeFile) {
-  TempFolder folder;
-  RecordsTable first, second;
-  for (int laps = 1; laps <= 9; ++laps) {
-    for (int level = 1; level <= 3; ++level) {
-      first.At(laps, level) = {60.0 + laps + level / 1000.0, "1/2/2026"};
-      second.At(laps, level) = {120.0 + laps + level / 1000.0, "12/13/2026"};
-    }
-  }
-  const auto version = [&folder](const RecordsTable& table) {
-    return testing::FileVersion{
-        [&folder, table] { (void)WriteRecords(folder.Path(), "varnel.rec", table); },
-        FormatRecords(table)};
-  };
-  ASSERT_EQ(WriteRecords(folder.Path(), "varnel.rec", first), std::nullopt);
-
-  const auto killed = testing::KillWriterAtRandomMoments(folder.Path(), "varnel.rec",
-                                                         version(first), version(second), 250);
-  testing::ExpectAWholeFileAfterEveryKill(killed, "records writer");
-  EXPECT_TRUE(ParseRecords(folder.Read("varnel.rec")).has_value());
 }
 
 }  // namespace

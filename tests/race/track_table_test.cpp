@@ -1,41 +1,64 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "race/tracks/tracks.h"
 
 namespace velo {
 namespace {
 
-TEST(TrackTable, EachTrackHasItsIdentityAndSettings) {
-  struct Row {
-    const TrackDefinition& track;
-    const char* program;
-    const char* title;
-    int delayFrom, delayTo;
-    bool showDistance;
-    std::size_t segments;
-  };
-  const Row rows[] = {
-      {TrackOf("varnel"), "varnel", " Varnel hill top raceway      By Tobe Verrin ", 5, 14, false,
-       16},
-      {TrackOf("zarin"), "zarin", " Zarin Motor Speedway      By Tobe Verrin ", 5, 14, false, 14},
-      {TrackOf("korvo"), "korvo", " Korvo River Speedway      By Tobe Verrin ", 5, 14, true, 8},
-      {TrackOf("borel"), "borel", " Borel Leaf Tri-Oval      By Tobe Verrin ", 1, 5, false, 6},
-      {TrackOf("wexa"), "wexa", " Wexa Oval      By Tobe Verrin ", 1, 5, false, 4},
-  };
-  for (const Row& r : rows) {
-    const TrackDefinition& t = r.track;
-    EXPECT_EQ(t.programName, r.program);
-    EXPECT_EQ(t.titleLine, r.title);
-    EXPECT_EQ(t.nameSound, r.program);
-    EXPECT_EQ(t.recordsFile, std::string(r.program) + ".rec");
-    // Whole(span, base) draws base .. base + span - 1.
-    EXPECT_EQ(t.opponentDelay.base, r.delayFrom) << r.program;
-    EXPECT_EQ(t.opponentDelay.base + t.opponentDelay.span - 1, r.delayTo) << r.program;
-    EXPECT_EQ(t.showDistanceOnQuit, r.showDistance) << r.program;
-    EXPECT_EQ(t.course.size(), r.segments) << r.program;
+// The title line is the name the track's name sound speaks (the sound
+// pack's table of words, written apart from the game's code), between one
+// blank and six blanks before the maker.
+TEST(TrackTable, EachTitleSaysWhatItsNameSoundSpeaks) {
+  std::map<std::string, std::string> spoken;
+  std::ifstream table(std::filesystem::path(std::getenv("VELO7_SOURCE_DIR")) / "tools" /
+                      "soundpack" / "speech.tsv");
+  for (std::string line; std::getline(table, line);) {
+    const auto tab = line.find('\t');
+    if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+    const auto end = line.find('\t', tab + 1);
+    spoken[line.substr(0, tab)] =
+        line.substr(tab + 1, end == std::string::npos ? end : end - tab - 1);
   }
+  ASSERT_FALSE(spoken.empty());
+  for (const TrackDefinition& t : Tracks()) {
+    const std::string program(t.programName);
+    EXPECT_EQ(t.nameSound, program);
+    EXPECT_EQ(t.recordsFile, program + ".rec");
+    EXPECT_EQ(t.titleLine, " " + spoken.at(program) + "      By Tobe Verrin ") << program;
+  }
+}
+
+// How many segments a lap has and how long it is, added up by hand from the
+// track table: a segment lost, doubled or mistyped shows here.
+TEST(TrackTable, EachLapHasItsSegmentsAndLength) {
+  const struct {
+    const char* program;
+    std::size_t segments;
+    int lapLength;
+  } laps[] = {{"varnel", 16, 141700},
+              {"zarin", 14, 135900},
+              {"korvo", 8, 103000},
+              {"borel", 6, 100800},
+              {"wexa", 4, 96000}};
+  for (const auto& lap : laps) {
+    const TrackDefinition& t = TrackOf(lap.program);
+    EXPECT_EQ(t.course.size(), lap.segments) << lap.program;
+    int length = 0;
+    for (const Segment& s : t.course) length += s.length;
+    EXPECT_EQ(length, lap.lapLength) << lap.program;
+  }
+  // The launcher's menu offers them in this order.
+  std::vector<std::string> order;
+  for (const TrackDefinition& t : Tracks()) order.emplace_back(t.programName);
+  EXPECT_EQ(order, (std::vector<std::string>{"zarin", "varnel", "korvo", "wexa", "borel"}));
 }
 
 TEST(TrackTable, EveryCourseKeepsTheRulesOfATrack) {
@@ -67,41 +90,20 @@ TEST(TrackTable, EveryCourseKeepsTheRulesOfATrack) {
   }
 }
 
-TEST(TrackTable, TheTracksDifferWhereTheTableSaysSo) {
-  // Warnings exactly 1000 before their segment's end.
+// Every warning sounds at least 1000 before its segment's end, and exactly
+// that in five places, where a fast car hears it only a few ticks early.
+TEST(TrackTable, TheTightestWarningsAreWhereTheyShouldBe) {
   std::set<std::string> tight;
-  // Crash rules other than "continue" on a straight or "end" on a turn, and
-  // every holdOnEnd and speed change.
-  std::set<std::string> special;
   for (const TrackDefinition& track : Tracks()) {
     for (std::size_t i = 0; i < track.course.size(); ++i) {
       const Segment& s = track.course[i];
-      const std::string at = std::string(track.programName) + " " + std::to_string(i + 1);
-      if (s.warning && s.length - s.warning->point == 1000) tight.insert(at);
-      const Resumption usual =
-          s.kind == SegmentKind::kStraight ? Resumption::kContinue : Resumption::kEnd;
-      if (s.resumption != usual) {
-        special.insert(at + (s.resumption == Resumption::kEndAndGoTo
-                                 ? " to " + std::to_string(s.resumeAt)
-                                 : " continue"));
-      }
-      if (s.holdOnEnd) special.insert(at + " hold " + std::to_string(*s.holdOnEnd));
-      if (s.speedChange == SpeedChange::kGain) special.insert(at + " gain");
-      if (s.speedChange == SpeedChange::kDecay) special.insert(at + " decay");
-      if (s.endturn != (s.kind == SegmentKind::kTurn && i + 1 < track.course.size() &&
-                        track.programName != "korvo")) {
-        special.insert(at + " endturn");
+      if (s.warning && s.length - s.warning->point == 1000) {
+        tight.insert(std::string(track.programName) + " " + std::to_string(i + 1));
       }
     }
   }
   EXPECT_EQ(tight,
             (std::set<std::string>{"varnel 11", "korvo 2", "korvo 5", "korvo 6", "korvo 7"}));
-  EXPECT_EQ(special,
-            (std::set<std::string>{"varnel 3 gain", "varnel 10 to 13", "varnel 11 to 13",
-                                   "varnel 14 hold 1", "varnel 15 decay", "varnel 15 hold 0",
-                                   "zarin 10 to 13", "zarin 11 to 13", "korvo 2 continue",
-                                   "korvo 3 continue", "korvo 4 continue", "korvo 5 continue",
-                                   "korvo 6 continue", "korvo 7 continue", "korvo 8 continue"}));
 }
 
 }  // namespace

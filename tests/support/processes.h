@@ -5,8 +5,8 @@
 
 namespace velo::testing {
 
-// Processes and the environment as tests need them, one implementation per
-// system.
+// Processes, the environment and the system's wording as tests need them,
+// one implementation per system.
 
 // A process id that no process has: a child's, once it has ended.
 int IdOfAnEndedProcess();
@@ -37,5 +37,9 @@ class ScopedEnvironment {
  private:
   std::string name_;
 };
+
+// How the system words the reason a file cannot be made in a folder that
+// does not exist, as the desktop's failures quote it.
+std::string SystemWordsForAMissingFolder();
 
 }  // namespace velo::testing

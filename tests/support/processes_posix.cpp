@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -41,6 +43,10 @@ ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value)
 
 ScopedEnvironment::~ScopedEnvironment() {
   ::unsetenv(name_.c_str());
+}
+
+std::string SystemWordsForAMissingFolder() {
+  return std::strerror(ENOENT);
 }
 
 }  // namespace velo::testing

@@ -1,6 +1,7 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 #include <string>
@@ -60,6 +61,22 @@ ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value)
 
 ScopedEnvironment::~ScopedEnvironment() {
   ::_putenv_s(name_.c_str(), "");
+}
+
+std::string SystemWordsForAMissingFolder() {
+  wchar_t* buffer = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, ERROR_PATH_NOT_FOUND, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring wide = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
+  if (buffer) ::LocalFree(buffer);
+  // Without the line end and the full stop, and in UTF-8, as the desktop
+  // quotes it.
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' ||
+                           wide.back() == L'.')) {
+    wide.pop_back();
+  }
+  return std::filesystem::path(wide).string();
 }
 
 }  // namespace velo::testing
