@@ -7,10 +7,12 @@
 #  - korvo.exe racing at level 3 for 60 s, and velo7.exe waiting at its menu
 #    for 30 s after its announcement: CPU of the program's process, every
 #    thread included, split into the main thread (the game) and the others
-#    (SDL's audio thread, and Wine's own sound threads, winepulse_*, which on
-#    Windows are the audio engine's, outside the process); and beside it
-#    what the wineserver spent meanwhile (on Windows the kernel does that
-#    work, and no figure of a process shows it).
+#    (SDL's audio thread, which mixes, and Wine's own sound threads,
+#    winepulse_* and wine_mmdevapi*, whose work on Windows is the audio
+#    engine's, outside the process: "without_wine_sound" leaves them out and
+#    is the figure to hold beside Linux's); and beside it what the
+#    wineserver spent meanwhile (on Windows the kernel does that work, and no
+#    figure of a process shows it).
 # Prints "name value unit" lines; a figure that cannot be measured is printed
 # as "name n/a unit why".
 #
@@ -35,9 +37,11 @@ not_measured() {
 tick_figures=(windows_tick_median:ms windows_tick_p99:ms windows_tick_max:ms
   windows_ticks_off_by_over_2ms:ticks windows_waiting_in_pause_cpu:%core)
 race_figures=(windows_live_race_cpu:%core windows_live_race_cpu_main_thread:%core
-  windows_live_race_cpu_other_threads:%core windows_live_race_wineserver_cpu:%core)
+  windows_live_race_cpu_other_threads:%core windows_live_race_cpu_wine_sound_threads:%core
+  windows_live_race_cpu_without_wine_sound:%core windows_live_race_wineserver_cpu:%core)
 menu_figures=(windows_live_menu_cpu:%core windows_live_menu_cpu_main_thread:%core
-  windows_live_menu_cpu_other_threads:%core windows_live_menu_wineserver_cpu:%core)
+  windows_live_menu_cpu_other_threads:%core windows_live_menu_cpu_wine_sound_threads:%core
+  windows_live_menu_cpu_without_wine_sound:%core windows_live_menu_wineserver_cpu:%core)
 
 if [[ -z ${WINEPREFIX:-} || -z ${DISPLAY:-} ]]; then
   not_measured "not run inside tests/windows/wine-rig" "${tick_figures[@]}" "${race_figures[@]}" \
@@ -98,6 +102,24 @@ sum_seconds() {
 ticks_per_second=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
 main_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat" 2>/dev/null; }
+# The ticks of Wine's own sound threads of process $1.
+wine_sound_ticks() {
+  local task total=0
+  for task in /proc/"$1"/task/*; do
+    case "$(cat "$task/comm" 2>/dev/null)" in
+      winepulse* | wine_mmdevapi*) total=$((total + $(awk '{print $14 + $15}' "$task/stat"))) ;;
+      *) ;;
+    esac
+  done
+  echo "$total"
+}
+# Every thread's CPU over a window, to the notes, for finding where it goes.
+thread_table() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    echo "$(basename "$task") $(cat "$task/comm" | tr ' ' '_') $(awk '{print $14 + $15}' "$task/stat")"
+  done
+}
 wineserver_pid() { pgrep -x "wineserver|wineserver64" | head -n 1; }
 
 # measure <pid> <seconds> <prefix>: the process's CPU and the wineserver's
@@ -106,15 +128,20 @@ measure() {
   local pid=$1 seconds=$2 prefix=$3 server
   server=$(wineserver_pid)
   local before main_before server_before start after main_after server_after end
+  local sound_before sound_after
+  thread_table "$pid" >"$scratch/threads.before"
   before=$(cpu_ticks "$pid")
   main_before=$(main_ticks "$pid")
+  sound_before=$(wine_sound_ticks "$pid")
   server_before=$(cpu_ticks "$server")
   start=$EPOCHREALTIME
   sleep "$seconds"
   after=$(cpu_ticks "$pid")
   main_after=$(main_ticks "$pid")
+  sound_after=$(wine_sound_ticks "$pid")
   server_after=$(cpu_ticks "$server")
   end=$EPOCHREALTIME
+  thread_table "$pid" >"$scratch/threads.after"
   [[ -n $before && -n $after && -n $main_before && -n $main_after ]] || return 1
   local wall total main
   wall=$(calc "$end - $start")
@@ -123,6 +150,13 @@ measure() {
   printf '%s %.2f %%core\n' "${prefix}_cpu" "$total"
   printf '%s %.2f %%core\n' "${prefix}_cpu_main_thread" "$main"
   printf '%s %.2f %%core\n' "${prefix}_cpu_other_threads" "$(calc "$total - $main")"
+  local sound
+  sound=$(calc "100 * ($sound_after - $sound_before) / $ticks_per_second / $wall")
+  printf '%s %.2f %%core\n' "${prefix}_cpu_wine_sound_threads" "$sound"
+  printf '%s %.2f %%core\n' "${prefix}_cpu_without_wine_sound" "$(calc "$total - $sound")"
+  join "$scratch/threads.before" "$scratch/threads.after" |
+    awk -v w="$wall" -v hz="$ticks_per_second" -v p="$prefix" \
+      '{printf "# %s thread %s %s: %.2f %%core\n", p, $1, $2, 100 * ($5 - $3) / hz / w}' >&2
   if [[ -n $server_before && -n $server_after ]]; then
     printf '%s %.2f %%core\n' "${prefix}_wineserver_cpu" \
       "$(calc "100 * ($server_after - $server_before) / $ticks_per_second / $wall")"
