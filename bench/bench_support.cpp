@@ -1,8 +1,12 @@
 #include "bench_support.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -108,6 +112,42 @@ long ResidentKiB() {
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
+}
+
+Spread SpreadOf(std::vector<double> values) {
+  if (values.empty()) return {};
+  std::sort(values.begin(), values.end());
+  auto rank = [&values](double fraction) {
+    const auto n = static_cast<double>(values.size());
+    const auto at = static_cast<std::size_t>(std::max(1.0, std::ceil(fraction * n)));
+    return values[at - 1];
+  };
+  return {rank(0.5), rank(0.9), rank(0.99), values.back()};
+}
+
+BusyLoad::BusyLoad(int processes) {
+  const pid_t parent = ::getpid();
+  for (int i = 0; i < processes; ++i) {
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      std::perror("# busy load: fork");
+      break;
+    }
+    if (pid == 0) {
+      // Only what is safe after fork in a process that may have threads.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(0);  // the benchmark is already gone
+      ::setpriority(PRIO_PROCESS, 0, 0);
+      volatile unsigned spin = 0;
+      for (;;) spin = spin + 1;
+    }
+    pids_.push_back(pid);
+  }
+}
+
+BusyLoad::~BusyLoad() {
+  for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
+  for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
 }
 
 }  // namespace velo::bench

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velo::bench {
 
@@ -36,5 +39,31 @@ double ThreadCpuSeconds();
 double WallSeconds();
 // The process's resident set now.
 long ResidentKiB();
+
+// Median, 90th and 99th percentiles and maximum of a set of figures, by the
+// nearest rank (no interpolation: every figure is one that was measured).
+struct Spread {
+  double median = 0.0;
+  double p90 = 0.0;
+  double p99 = 0.0;
+  double max = 0.0;
+};
+Spread SpreadOf(std::vector<double> values);
+
+// Busy processes at the ordinary priority (nice 0), each spinning on a core,
+// for as long as this lives: the load of other programs a player may have
+// running. They are ended when it goes, and die with the benchmark however it
+// ends (killed, crashed), so none is ever left behind.
+class BusyLoad {
+ public:
+  explicit BusyLoad(int processes);
+  ~BusyLoad();
+  BusyLoad(const BusyLoad&) = delete;
+  BusyLoad& operator=(const BusyLoad&) = delete;
+  int Running() const { return static_cast<int>(pids_.size()); }
+
+ private:
+  std::vector<pid_t> pids_;
+};
 
 }  // namespace velo::bench
