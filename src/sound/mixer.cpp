@@ -233,8 +233,11 @@ void Mixer::PlayOnce(BufferId id) {
   const std::uint64_t now = SyncLocked();
   Voice* voice = Find(id);
   if (!voice) return;
+  // Played again after its end while the frames after that end are still
+  // unmixed, it goes on from exactly there, however late the program came
+  // back: only frames the output already has are out of reach.
   const bool justEnded = voice->state == Voice::State::kOnce && voice->endFrame <= now &&
-                         now - voice->endFrame <= kJoinFrames;
+                         voice->endFrame >= nextMixFrame_;
   const std::uint64_t start = justEnded ? voice->endFrame : StartFrame(now);
   Release(*voice, start);
   if (!justEnded) voice->gainsSet = false;
