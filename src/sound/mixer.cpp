@@ -261,7 +261,9 @@ void Mixer::PlayLooping(BufferId id) {
     const std::uint64_t start = StartFrame(now);
     Release(*voice, start);
     voice->startFrame = start;
-    voice->startPos = voice->resumePos;
+    // A stopped play goes on where it stopped; one that ran to its end left
+    // nothing to go on with, and an older stop's place is no longer its own.
+    voice->startPos = voice->state == Voice::State::kOnce ? 0 : voice->resumePos;
     voice->gainsSet = false;
   }
   voice->state = Voice::State::kLooping;
