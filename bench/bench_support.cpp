@@ -20,8 +20,14 @@
 namespace velo::bench {
 namespace {
 
-void WriteMono16(const std::filesystem::path& path, int sampleRate,
-                 const std::vector<double>& samples) {
+double Seconds(const timespec& t) {
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+}  // namespace
+
+void WriteMonoWave(const std::filesystem::path& path, int sampleRate,
+                   const std::vector<double>& samples) {
   const auto header =
       PcmWaveHeader(sampleRate, 1, 16, static_cast<std::uint32_t>(samples.size() * 2));
   std::ofstream out(path, std::ios::binary);
@@ -33,18 +39,12 @@ void WriteMono16(const std::filesystem::path& path, int sampleRate,
   }
 }
 
-double Seconds(const timespec& t) {
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
-}  // namespace
-
 BenchFolder::BenchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velo7-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 
-  WriteMono16(path_ / "spacer.wav", 22050, std::vector<double>(2205, 0.0));
+  WriteMonoWave(path_ / "spacer.wav", 22050, std::vector<double>(2205, 0.0));
 
   constexpr double kTwoPi = 2 * std::numbers::pi;
   std::vector<double> engine(11025);
@@ -56,14 +56,14 @@ BenchFolder::BenchFolder() {
     for (int n = 1; 110 * n < 5500; ++n) s += std::sin(kTwoPi * 110 * n * t) / n;
     engine[i] = 0.25 * s;
   }
-  WriteMono16(path_ / "engine.wav", 11025, engine);
+  WriteMonoWave(path_ / "engine.wav", 11025, engine);
 
   std::vector<double> prompt(16538);
   for (std::size_t i = 0; i < prompt.size(); ++i) {
     const double t = static_cast<double>(i) / 11025;
     prompt[i] = 0.4 * std::sin(kTwoPi * (220 * t + 3 * std::sin(kTwoPi * 5 * t)));
   }
-  WriteMono16(path_ / "prompt.wav", 11025, prompt);
+  WriteMonoWave(path_ / "prompt.wav", 11025, prompt);
 
   // At the output rate and loud from its very first frame, so the frame a
   // click starts at is the first non-zero frame of the output, to the frame.
@@ -73,7 +73,7 @@ BenchFolder::BenchFolder() {
     const double fade = 1.0 - static_cast<double>(i) / static_cast<double>(click.size());
     click[i] = 0.8 * std::cos(kTwoPi * 1000 * t) * fade;
   }
-  WriteMono16(path_ / "click.wav", 44100, click);
+  WriteMonoWave(path_ / "click.wav", 44100, click);
 }
 
 BenchFolder::~BenchFolder() {

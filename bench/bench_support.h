@@ -27,6 +27,10 @@ class BenchFolder {
   std::filesystem::path path_;
 };
 
+// A 16-bit mono wave file of `samples` (each within -1..1).
+void WriteMonoWave(const std::filesystem::path& path, int sampleRate,
+                   const std::vector<double>& samples);
+
 // One figure per line, "name value unit", so runs can be compared by eye or
 // by a script.
 void PrintFigure(const std::string& name, double value, const std::string& unit);
