@@ -218,12 +218,14 @@ void Mixer::UpdateTargets(Voice& voice) {
 }
 
 BufferId Mixer::LoadWave(const std::string& fileName) {
-  std::lock_guard guard(lock_);
+  // Read and decoded before the lock is taken: the audio callback waits for
+  // the lock, and a file on a cold disk can take longer than a block lasts.
   auto voice = std::make_unique<Voice>();
   voice->wave = cache_.Load(fileName);
   voice->name = fileName;
   voice->step = StepFor(voice->wave->sampleRate > 0 ? voice->wave->sampleRate : kOutputRate);
   UpdateTargets(*voice);
+  std::lock_guard guard(lock_);
   voices_.push_back(std::move(voice));
   return static_cast<BufferId>(voices_.size());
 }
