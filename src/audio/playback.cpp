@@ -19,19 +19,18 @@ std::int32_t PanOf(Side side) {
   return side == Side::kRight ? kHardRight : kHardLeft;
 }
 
-// A sound's end is found by looking every millisecond, so the next sound
-// can be joined to it (the join window is 3 ms). Until the end is near the
-// wait sleeps instead. A key ends the sleep, and so does the audio device
-// taking a block (the desktop's Wake), the one moment the sound control's
-// clock can leap ahead (by blocks, when a server takes several at once);
-// between blocks it runs smoothly, a little slower than the wall clock, so
-// waking a few milliseconds early covers a late timer.
-constexpr double kWakeBeforeEnd = 0.005;
-
+// The wait for a sound's end sleeps until the moment the sound control
+// gives for it, and looks again. A key ends the sleep, and so does the audio
+// device taking a block (the desktop's Wake), the one moment the sound
+// control's clock can leap ahead (by blocks, when a server takes several at
+// once); between blocks it runs smoothly and never faster than the wall
+// clock, so the sleep never ends after the end. The live desktops sleep to
+// the microsecond, so the program goes on within a fraction of a
+// millisecond of the end, and the next pause unit is joined to it.
 void WaitOnSound(Playback& p, BufferId id) {
   const double left = p.sound.SecondsLeft(id);
-  if (left > kWakeBeforeEnd) {
-    p.desktop.WaitForAudio(left - kWakeBeforeEnd);
+  if (left > 0.0) {
+    p.desktop.WaitForAudio(left);
   } else {
     p.desktop.Yield();
   }
