@@ -125,6 +125,20 @@ Spread SpreadOf(std::vector<double> values) {
   return {rank(0.5), rank(0.9), rank(0.99), values.back()};
 }
 
+void PrintKeyLatencies(const KeyLatencies& l) {
+  const Spread all = SpreadOf(l.total);
+  PrintFigure(l.prefix + "key_to_output_median", all.median, "ms");
+  PrintFigure(l.prefix + "key_to_output_p90", all.p90, "ms");
+  PrintFigure(l.prefix + "key_to_output_max", all.max, "ms");
+  PrintFigure(l.prefix + l.firstPart + "_median", SpreadOf(l.first).median, "ms");
+  const Spread second = SpreadOf(l.second);
+  PrintFigure(l.prefix + l.secondPart + "_median", second.median, "ms");
+  PrintFigure(l.prefix + l.secondPart + "_max", second.max, "ms");
+  PrintFigure(l.prefix + "keys_measured", static_cast<double>(l.total.size()), "keys");
+  PrintFigure(l.prefix + "keys_not_found", l.notFound, "keys");
+  PrintFigure(l.prefix + "keys_untimed", l.untimed, "keys");
+}
+
 BusyLoad::BusyLoad(int processes) {
   const pid_t parent = ::getpid();
   for (int i = 0; i < processes; ++i) {

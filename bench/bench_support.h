@@ -54,6 +54,25 @@ struct Spread {
 };
 Spread SpreadOf(std::vector<double> values);
 
+// What a key-to-output benchmark measured: the whole time from each key to
+// the device taking its sound, the same split in two at a moment of the
+// benchmark's own (named by `firstPart` and `secondPart`), and the keys it
+// could not time or whose sound it did not find. Printed as
+// <prefix>key_to_output_median/_p90/_max, <prefix><firstPart>_median,
+// <prefix><secondPart>_median/_max and <prefix>keys_measured/_not_found/
+// _untimed.
+struct KeyLatencies {
+  std::string prefix;
+  std::vector<double> total;
+  std::string firstPart;
+  std::vector<double> first;
+  std::string secondPart;
+  std::vector<double> second;
+  int notFound = 0;
+  int untimed = 0;
+};
+void PrintKeyLatencies(const KeyLatencies& latencies);
+
 // Busy processes at the ordinary priority (nice 0), each spinning on a core,
 // for as long as this lives: the load of other programs a player may have
 // running. They are ended when it goes, and die with the benchmark however it
