@@ -2,6 +2,13 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -13,6 +20,32 @@ std::int64_t MonotonicNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+// SDL gives its audio thread the highest priority it can get without real
+// time: nice -20 where allowed, else what RealtimeKit grants (nice -15), else
+// none. Busy programs at the ordinary priority still hold such a thread up
+// for tens of milliseconds now and then, long enough for the sound server
+// to run dry. Real-time scheduling keeps it ahead of every one of them; it
+// is taken where this user may have it (root, or a real-time allowance such
+// as the audio group's), at the lowest real-time priority, below the sound
+// server's own. The mix of a block takes well under a millisecond, and a
+// thread that ran on without blocking would be stopped by the kernel after
+// 200 ms rather than hold a core. Where it is not allowed, SDL's choice
+// stays.
+void RaiseToRealTime() {
+#if defined(__linux__)
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_RTTIME, &limit) != 0) return;
+  constexpr rlim_t kLongestRun = 200'000;  // microseconds
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kLongestRun) {
+    limit.rlim_cur = std::min<rlim_t>(kLongestRun, limit.rlim_max);
+    if (::setrlimit(RLIMIT_RTTIME, &limit) != 0) return;
+  }
+  sched_param param{};
+  param.sched_priority = ::sched_get_priority_min(SCHED_FIFO);
+  ::pthread_setschedparam(::pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
+#endif
 }
 
 void Callback(void* output, Uint8* stream, int bytes) {
@@ -87,6 +120,10 @@ SdlAudioOutput::~SdlAudioOutput() {
 }
 
 void SdlAudioOutput::Pull(float* out, int frames) {
+  if (!raisedPriority_) {
+    raisedPriority_ = true;
+    RaiseToRealTime();
+  }
   const std::int64_t now = MonotonicNanoseconds();
   clock_.BlockRequested(now, frames);
   if (blockNote_) blockNote_(clock_.FrameAt(now));
