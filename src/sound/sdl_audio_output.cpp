@@ -29,10 +29,10 @@ std::int64_t MonotonicNanoseconds() {
 // to run dry. Real-time scheduling keeps it ahead of every one of them; it
 // is taken where this user may have it (root, or a real-time allowance such
 // as the audio group's), at the lowest real-time priority, below the sound
-// server's own. The mix of a block takes well under a millisecond, and a
-// thread that ran on without blocking would be stopped by the kernel after
-// 200 ms rather than hold a core. Where it is not allowed, SDL's choice
-// stays.
+// server's own. The mix of a block takes well under a millisecond; should
+// the thread ever run on without blocking, the kernel ends the program after
+// 200 ms rather than let it hold a core. Where real time is not allowed,
+// SDL's choice stays.
 void RaiseToRealTime() {
 #if defined(__linux__)
   rlimit limit{};
