@@ -17,20 +17,24 @@ void BenchDesktop::Yield() {
 }
 
 namespace {
-int WaitMs(double longestSeconds) {
-  return static_cast<int>(std::clamp(std::ceil(longestSeconds * 1000.0), 1.0, 50.0));
-}
+// As the live desktops: they wake at least every 50 ms to look for signals.
+constexpr std::chrono::microseconds kLongestWait(50'000);
+constexpr std::chrono::microseconds kMillisecond(1000);
 }  // namespace
 
-// No key can come, so the whole wait is slept, as the live desktops sleep it
-// (they wake at least every 50 ms to look for signals).
+// No key can come, so the whole wait is slept, in whole milliseconds as the
+// live desktops sleep it.
 void BenchDesktop::WaitForInput(double longestSeconds) {
-  ::poll(nullptr, 0, WaitMs(longestSeconds));
+  const timespec timeout = TimespecOf(WaitOf(longestSeconds, kMillisecond, kLongestWait));
+  ::ppoll(nullptr, 0, &timeout, nullptr);
 }
 
+// To the microsecond, as the live desktops wait for the end of a sound.
 void BenchDesktop::WaitForAudio(double longestSeconds) {
   pollfd wake{wake_.Fd(), POLLIN, 0};
-  ::poll(&wake, 1, WaitMs(longestSeconds));
+  const timespec timeout =
+      TimespecOf(WaitOf(longestSeconds, std::chrono::microseconds(1), kLongestWait));
+  ::ppoll(&wake, 1, &timeout, nullptr);
   wake_.Drain();
 }
 

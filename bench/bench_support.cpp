@@ -1,8 +1,12 @@
 #include "bench_support.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -16,8 +20,14 @@
 namespace velo::bench {
 namespace {
 
-void WriteMono16(const std::filesystem::path& path, int sampleRate,
-                 const std::vector<double>& samples) {
+double Seconds(const timespec& t) {
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+}  // namespace
+
+void WriteMonoWave(const std::filesystem::path& path, int sampleRate,
+                   const std::vector<double>& samples) {
   const auto header =
       PcmWaveHeader(sampleRate, 1, 16, static_cast<std::uint32_t>(samples.size() * 2));
   std::ofstream out(path, std::ios::binary);
@@ -29,18 +39,12 @@ void WriteMono16(const std::filesystem::path& path, int sampleRate,
   }
 }
 
-double Seconds(const timespec& t) {
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
-}  // namespace
-
 BenchFolder::BenchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velo7-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 
-  WriteMono16(path_ / "spacer.wav", 22050, std::vector<double>(2205, 0.0));
+  WriteMonoWave(path_ / "spacer.wav", 22050, std::vector<double>(2205, 0.0));
 
   constexpr double kTwoPi = 2 * std::numbers::pi;
   std::vector<double> engine(11025);
@@ -52,14 +56,14 @@ BenchFolder::BenchFolder() {
     for (int n = 1; 110 * n < 5500; ++n) s += std::sin(kTwoPi * 110 * n * t) / n;
     engine[i] = 0.25 * s;
   }
-  WriteMono16(path_ / "engine.wav", 11025, engine);
+  WriteMonoWave(path_ / "engine.wav", 11025, engine);
 
   std::vector<double> prompt(16538);
   for (std::size_t i = 0; i < prompt.size(); ++i) {
     const double t = static_cast<double>(i) / 11025;
     prompt[i] = 0.4 * std::sin(kTwoPi * (220 * t + 3 * std::sin(kTwoPi * 5 * t)));
   }
-  WriteMono16(path_ / "prompt.wav", 11025, prompt);
+  WriteMonoWave(path_ / "prompt.wav", 11025, prompt);
 
   // At the output rate and loud from its very first frame, so the frame a
   // click starts at is the first non-zero frame of the output, to the frame.
@@ -69,7 +73,7 @@ BenchFolder::BenchFolder() {
     const double fade = 1.0 - static_cast<double>(i) / static_cast<double>(click.size());
     click[i] = 0.8 * std::cos(kTwoPi * 1000 * t) * fade;
   }
-  WriteMono16(path_ / "click.wav", 44100, click);
+  WriteMonoWave(path_ / "click.wav", 44100, click);
 }
 
 BenchFolder::~BenchFolder() {
@@ -108,6 +112,56 @@ long ResidentKiB() {
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
+}
+
+Spread SpreadOf(std::vector<double> values) {
+  if (values.empty()) return {};
+  std::sort(values.begin(), values.end());
+  auto rank = [&values](double fraction) {
+    const auto n = static_cast<double>(values.size());
+    const auto at = static_cast<std::size_t>(std::max(1.0, std::ceil(fraction * n)));
+    return values[at - 1];
+  };
+  return {rank(0.5), rank(0.9), rank(0.99), values.back()};
+}
+
+void PrintKeyLatencies(const KeyLatencies& l) {
+  const Spread all = SpreadOf(l.total);
+  PrintFigure(l.prefix + "key_to_output_median", all.median, "ms");
+  PrintFigure(l.prefix + "key_to_output_p90", all.p90, "ms");
+  PrintFigure(l.prefix + "key_to_output_max", all.max, "ms");
+  PrintFigure(l.prefix + l.firstPart + "_median", SpreadOf(l.first).median, "ms");
+  const Spread second = SpreadOf(l.second);
+  PrintFigure(l.prefix + l.secondPart + "_median", second.median, "ms");
+  PrintFigure(l.prefix + l.secondPart + "_max", second.max, "ms");
+  PrintFigure(l.prefix + "keys_measured", static_cast<double>(l.total.size()), "keys");
+  PrintFigure(l.prefix + "keys_not_found", l.notFound, "keys");
+  PrintFigure(l.prefix + "keys_untimed", l.untimed, "keys");
+}
+
+BusyLoad::BusyLoad(int processes) {
+  const pid_t parent = ::getpid();
+  for (int i = 0; i < processes; ++i) {
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      std::perror("# busy load: fork");
+      break;
+    }
+    if (pid == 0) {
+      // Only what is safe after fork in a process that may have threads.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(0);  // the benchmark is already gone
+      ::setpriority(PRIO_PROCESS, 0, 0);
+      volatile unsigned spin = 0;
+      for (;;) spin = spin + 1;
+    }
+    pids_.push_back(pid);
+  }
+}
+
+BusyLoad::~BusyLoad() {
+  for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
+  for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
 }
 
 }  // namespace velo::bench

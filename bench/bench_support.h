@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velo::bench {
 
@@ -24,6 +27,10 @@ class BenchFolder {
   std::filesystem::path path_;
 };
 
+// A 16-bit mono wave file of `samples` (each within -1..1).
+void WriteMonoWave(const std::filesystem::path& path, int sampleRate,
+                   const std::vector<double>& samples);
+
 // One figure per line, "name value unit", so runs can be compared by eye or
 // by a script.
 void PrintFigure(const std::string& name, double value, const std::string& unit);
@@ -36,5 +43,50 @@ double ThreadCpuSeconds();
 double WallSeconds();
 // The process's resident set now.
 long ResidentKiB();
+
+// Median, 90th and 99th percentiles and maximum of a set of figures, by the
+// nearest rank (no interpolation: every figure is one that was measured).
+struct Spread {
+  double median = 0.0;
+  double p90 = 0.0;
+  double p99 = 0.0;
+  double max = 0.0;
+};
+Spread SpreadOf(std::vector<double> values);
+
+// What a key-to-output benchmark measured: the whole time from each key to
+// the device taking its sound, the same split in two at a moment of the
+// benchmark's own (named by `firstPart` and `secondPart`), and the keys it
+// could not time or whose sound it did not find. Printed as
+// <prefix>key_to_output_median/_p90/_max, <prefix><firstPart>_median,
+// <prefix><secondPart>_median/_max and <prefix>keys_measured/_not_found/
+// _untimed.
+struct KeyLatencies {
+  std::string prefix;
+  std::vector<double> total;
+  std::string firstPart;
+  std::vector<double> first;
+  std::string secondPart;
+  std::vector<double> second;
+  int notFound = 0;
+  int untimed = 0;
+};
+void PrintKeyLatencies(const KeyLatencies& latencies);
+
+// Busy processes at the ordinary priority (nice 0), each spinning on a core,
+// for as long as this lives: the load of other programs a player may have
+// running. They are ended when it goes, and die with the benchmark however it
+// ends (killed, crashed), so none is ever left behind.
+class BusyLoad {
+ public:
+  explicit BusyLoad(int processes);
+  ~BusyLoad();
+  BusyLoad(const BusyLoad&) = delete;
+  BusyLoad& operator=(const BusyLoad&) = delete;
+  int Running() const { return static_cast<int>(pids_.size()); }
+
+ private:
+  std::vector<pid_t> pids_;
+};
 
 }  // namespace velo::bench

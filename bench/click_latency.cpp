@@ -110,16 +110,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "click_latency: no click found after any key\n");
     return 1;
   }
-  const Spread all = SpreadOf(total);
-  PrintFigure("key_to_output_median", all.median, "ms");
-  PrintFigure("key_to_output_p90", all.p90, "ms");
-  PrintFigure("key_to_output_max", all.max, "ms");
-  PrintFigure("key_to_start_median", SpreadOf(toStart).median, "ms");
-  const Spread after = SpreadOf(startToOutput);
-  PrintFigure("start_to_output_median", after.median, "ms");
-  PrintFigure("start_to_output_max", after.max, "ms");
-  PrintFigure("keys_measured", static_cast<double>(total.size()), "keys");
-  PrintFigure("keys_not_found", notFound, "keys");
-  PrintFigure("keys_untimed", untimed, "keys");
+  PrintKeyLatencies({"", total, "key_to_start", toStart, "start_to_output", startToOutput,
+                     notFound, untimed});
   return 0;
 }

@@ -133,15 +133,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "key_latency: no lane word found after any key\n");
     return 1;
   }
-  const Spread all = SpreadOf(total);
-  PrintFigure("race_key_to_output_median", all.median, "ms");
-  PrintFigure("race_key_to_output_max", all.max, "ms");
-  PrintFigure("race_tick_wait_median", SpreadOf(tickWait).median, "ms");
-  const Spread after = SpreadOf(afterTick);
-  PrintFigure("race_after_tick_median", after.median, "ms");
-  PrintFigure("race_after_tick_max", after.max, "ms");
-  PrintFigure("race_keys_measured", static_cast<double>(total.size()), "keys");
-  PrintFigure("race_keys_not_found", notFound, "keys");
-  PrintFigure("race_keys_untimed", untimed, "keys");
+  PrintKeyLatencies({"race_", total, "tick_wait", tickWait, "after_tick", afterTick, notFound,
+                     untimed});
   return 0;
 }

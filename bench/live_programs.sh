@@ -35,9 +35,9 @@ menu_figures=(live_menu_cpu:%core live_menu_cpu_main_thread:%core live_menu_cpu_
 click_figures=(key_to_output_median:ms key_to_output_p90:ms key_to_output_max:ms
   key_to_start_median:ms start_to_output_median:ms start_to_output_max:ms
   keys_measured:keys keys_not_found:keys keys_untimed:keys)
-latency_figures=(race_key_to_output_median:ms race_key_to_output_max:ms race_tick_wait_median:ms
-  race_after_tick_median:ms race_after_tick_max:ms race_keys_measured:keys
-  race_keys_not_found:keys race_keys_untimed:keys)
+latency_figures=(race_key_to_output_median:ms race_key_to_output_p90:ms race_key_to_output_max:ms
+  race_tick_wait_median:ms race_after_tick_median:ms race_after_tick_max:ms
+  race_keys_measured:keys race_keys_not_found:keys race_keys_untimed:keys)
 all_figures=("${race_figures[@]}" "${menu_figures[@]}")
 [[ -n "$bench_dir" ]] && all_figures+=("${click_figures[@]}" "${latency_figures[@]}")
 

@@ -78,15 +78,4 @@ std::optional<std::uint64_t> FirstSoundingFrame(const std::vector<float>& sample
   return std::nullopt;
 }
 
-Spread SpreadOf(std::vector<double> values) {
-  if (values.empty()) return {};
-  std::sort(values.begin(), values.end());
-  auto rank = [&values](double fraction) {
-    const auto n = static_cast<double>(values.size());
-    const auto at = static_cast<std::size_t>(std::max(1.0, std::ceil(fraction * n)));
-    return values[at - 1];
-  };
-  return {rank(0.5), rank(0.9), values.back()};
-}
-
 }  // namespace velo::bench

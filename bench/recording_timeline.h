@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
+
 namespace velo::bench {
 
 // One block the audio device took, from the .blocks.txt file the recorder
@@ -63,13 +65,5 @@ std::optional<std::uint64_t> FirstSoundingFrame(const std::vector<float>& sample
                                                 std::uint64_t from, std::uint64_t to,
                                                 float threshold);
 
-// Median, 90th percentile and maximum of a set of figures, by the nearest
-// rank (no interpolation: every figure is one that was measured).
-struct Spread {
-  double median = 0.0;
-  double p90 = 0.0;
-  double max = 0.0;
-};
-Spread SpreadOf(std::vector<double> values);
 
 }  // namespace velo::bench

@@ -1,11 +1,25 @@
-// The game's tick on the real output path: 200 back-to-back pause units
-// through the audio device (or the silent output when there is none), each
-// waited for in Yield as a program waits. Also what waiting costs the CPU.
+// The game's tick on the real output path: back-to-back pause units through
+// the audio device (or the silent output when there is none), each waited
+// for as a program waits. Also what waiting costs the CPU.
+//
+//   tick_cadence_bench [--runs N] [--busy N]
+//
+// A run is 200 units. The first unit of all waits for the device to start
+// and is given apart (tick_first); the figures of a run are of its own 200.
+// With --runs, N runs follow each other on the same device, each with its
+// own median, p99, max and count of ticks off by more than 2 ms, and the
+// figures carry the run's number (tick_run3_p99): one slow moment of the
+// machine shows in the run it fell in and not in the others. With --busy, N
+// busy processes at nice 0 load the cores for the whole measurement, and
+// the figures are named tick_busy... instead.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/playback.h"
@@ -13,8 +27,32 @@
 #include "bench_support.h"
 #include "sound/device_sound.h"
 
-int main() {
+namespace {
+
+constexpr int kTicksPerRun = 200;
+constexpr double kUnitMs = 100.0;
+constexpr double kOffMs = 2.0;
+
+int CountOff(const std::vector<double>& ticks) {
+  return static_cast<int>(std::count_if(ticks.begin(), ticks.end(), [](double tick) {
+    return std::abs(tick - kUnitMs) > kOffMs;
+  }));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace velo;
+  int runs = 1;
+  int busy = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--busy") == 0) busy = std::max(0, std::atoi(argv[i + 1]));
+  }
+  const std::string name = busy > 0 ? "tick_busy" : "tick";
+  bench::BusyLoad load(busy);
+  if (busy > 0) std::fprintf(stderr, "# %d busy processes at nice 0\n", load.Running());
+
   bench::BenchFolder folder;
   bench::BenchDesktop desktop(folder.Path());
   auto sound = OpenDeviceSound(folder.Path(), "velo7bench", [&desktop] { desktop.Wake(); });
@@ -23,37 +61,46 @@ int main() {
   Playback p{desktop, *sound};
   p.spacer = sound->LoadWave("spacer.wav");
 
-  constexpr int kTicks = 200;
-  std::vector<double> ticks;
-  const double cpuStart = bench::ProcessCpuSeconds();
-  const double start = bench::WallSeconds();
-  double last = start;
-  for (int i = 0; i < kTicks; ++i) {
-    Pause(p, 1);
-    const double now = bench::WallSeconds();
-    ticks.push_back((now - last) * 1000);
-    last = now;
-  }
-  const double wall = last - start;
-  const double cpu = bench::ProcessCpuSeconds() - cpuStart;
+  double last = bench::WallSeconds();
+  Pause(p, 1);
+  const double firstEnd = bench::WallSeconds();
+  bench::PrintFigure(name + "_first", (firstEnd - last) * 1000, "ms");
+  last = firstEnd;
 
-  std::vector<double> sorted = ticks;
-  std::sort(sorted.begin(), sorted.end());
-  auto at = [&sorted](double fraction) {
-    return sorted[static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1))];
-  };
-  bench::PrintFigure("tick_first", ticks.front(), "ms");
-  bench::PrintFigure("tick_median", at(0.5), "ms");
-  bench::PrintFigure("tick_p99", at(0.99), "ms");
-  bench::PrintFigure("tick_max", sorted.back(), "ms");
-  bench::PrintFigure("ticks_200_total", wall, "s");
-  const auto off = std::count_if(ticks.begin(), ticks.end(),
-                                 [](double tick) { return std::abs(tick - 100.0) > 2.0; });
-  bench::PrintFigure("ticks_off_by_over_2ms", static_cast<double>(off), "ticks");
-  for (std::size_t i = 0; i < ticks.size(); ++i) {
-    if (std::abs(ticks[i] - 100.0) > 2.0)
-      std::fprintf(stderr, "# tick %zu: %.1f ms\n", i, ticks[i]);
+  std::vector<double> all;
+  int runsWithOffTicks = 0;
+  const double cpuStart = bench::ProcessCpuSeconds();
+  for (int run = 1; run <= runs; ++run) {
+    std::vector<double> ticks;
+    for (int i = 0; i < kTicksPerRun; ++i) {
+      Pause(p, 1);
+      const double now = bench::WallSeconds();
+      ticks.push_back((now - last) * 1000);
+      last = now;
+    }
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+      if (std::abs(ticks[i] - kUnitMs) > kOffMs)
+        std::fprintf(stderr, "# run %d tick %zu: %.1f ms\n", run, i + 1, ticks[i]);
+    }
+    const bench::Spread spread = bench::SpreadOf(ticks);
+    const int off = CountOff(ticks);
+    runsWithOffTicks += off > 0;
+    const std::string prefix = runs == 1 ? name : name + "_run" + std::to_string(run);
+    bench::PrintFigure(prefix + "_median", spread.median, "ms");
+    bench::PrintFigure(prefix + "_p99", spread.p99, "ms");
+    bench::PrintFigure(prefix + "_max", spread.max, "ms");
+    bench::PrintFigure(prefix + "_off_by_over_2ms", off, "ticks");
+    all.insert(all.end(), ticks.begin(), ticks.end());
   }
-  bench::PrintFigure("waiting_in_pause_cpu", 100 * cpu / wall, "%core");
+  const double wall = last - firstEnd;
+  const double cpu = bench::ProcessCpuSeconds() - cpuStart;
+  if (runs > 1) {
+    bench::PrintFigure(name + "_all_median", bench::SpreadOf(all).median, "ms");
+    bench::PrintFigure(name + "_runs_with_ticks_off", runsWithOffTicks, "runs");
+  }
+  // The mean tick over every unit: the cadence in the long run, which a
+  // late unit followed by a short one leaves unchanged.
+  bench::PrintFigure(name + "_mean", wall * 1000 / static_cast<double>(all.size()), "ms");
+  if (busy == 0) bench::PrintFigure("waiting_in_pause_cpu", 100 * cpu / wall, "%core");
   return 0;
 }

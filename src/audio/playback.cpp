@@ -1,5 +1,6 @@
 #include "audio/playback.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "audio/sound_names.h"
@@ -19,19 +20,28 @@ std::int32_t PanOf(Side side) {
   return side == Side::kRight ? kHardRight : kHardLeft;
 }
 
-// A sound's end is found by looking every millisecond, so the next sound
-// can be joined to it (the join window is 3 ms). Until the end is near the
-// wait sleeps instead. A key ends the sleep, and so does the audio device
-// taking a block (the desktop's Wake), the one moment the sound control's
-// clock can leap ahead (by blocks, when a server takes several at once);
-// between blocks it runs smoothly, a little slower than the wall clock, so
-// waking a few milliseconds early covers a late timer.
+// The wait for a sound's end sleeps until a few milliseconds before the
+// moment the sound control gives for it, then in steps of at most a
+// millisecond, the last one ending at that moment, and looks again after
+// each. A key ends a sleep, and so does the audio device taking a block (the
+// desktop's Wake), the one moment the sound control's clock can leap ahead
+// (by blocks, when a server takes several at once); between blocks it runs
+// smoothly and never faster than the wall clock, so no step ends after the
+// end. The live desktops sleep to the microsecond, so the program goes on
+// within a fraction of a millisecond of the end. Why the short steps: on a
+// busy machine the scheduler makes a thread that wakes from a long sleep
+// wait for a turn more often (measured with two busy processes: a 95 ms
+// sleep straight to the end overshot it by more than 2 ms a quarter of the
+// time, short steps after waking 5 ms early a tenth of the time).
 constexpr double kWakeBeforeEnd = 0.005;
+constexpr double kLongestStep = 0.001;
 
 void WaitOnSound(Playback& p, BufferId id) {
   const double left = p.sound.SecondsLeft(id);
   if (left > kWakeBeforeEnd) {
     p.desktop.WaitForAudio(left - kWakeBeforeEnd);
+  } else if (left > 0.0) {
+    p.desktop.WaitForAudio(std::min(left, kLongestStep));
   } else {
     p.desktop.Yield();
   }

@@ -33,8 +33,8 @@ struct Playback {
 };
 
 // Every wait below polls: yield to the event queue once, then ask again.
-// Waits for the end of a sound sleep until just before it and then look
-// every millisecond; waits that only a key or the timer can end let the
+// Waits for the end of a sound sleep until the end the sound control gives
+// and then ask again; waits that only a key or the timer can end let the
 // desktop sleep until input comes or the time is up. Sound names come
 // without ".wav".
 

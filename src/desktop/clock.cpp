@@ -1,10 +1,30 @@
 #include "desktop/clock.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <vector>
 
 namespace velo {
+
+std::chrono::microseconds WaitOf(double longestSeconds, std::chrono::microseconds finest,
+                                 std::chrono::microseconds longest) {
+  const double seconds =
+      std::clamp(longestSeconds, 0.0, std::chrono::duration<double>(longest).count());
+  const auto wait =
+      std::chrono::ceil<std::chrono::microseconds>(std::chrono::duration<double>(seconds));
+  const auto rounded = (wait + finest - std::chrono::microseconds(1)) / finest * finest;
+  return std::clamp(rounded, finest, std::max(finest, longest));
+}
+
+std::timespec TimespecOf(std::chrono::microseconds wait) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+  std::timespec spec{};
+  spec.tv_sec = static_cast<std::time_t>(seconds.count());
+  spec.tv_nsec = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds).count());
+  return spec;
+}
 
 double SecondsSinceLocalMidnight() {
   const auto now = std::chrono::system_clock::now();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <string>
 
@@ -17,6 +18,14 @@ std::tm LocalTime(std::time_t when);
 // A reading smaller than the start means midnight has passed in between, so
 // a wait or a race that spans midnight still measures its true length.
 double TimerElapsed(double start, double now);
+
+// A wait of up to `longestSeconds`, rounded up to a whole number of
+// `finest` (one at least) and no longer than `longest`: input is waited for
+// in whole milliseconds, the end of a sound to the microsecond.
+std::chrono::microseconds WaitOf(double longestSeconds, std::chrono::microseconds finest,
+                                 std::chrono::microseconds longest);
+// A wait as the timeout of ppoll() and its kin.
+std::timespec TimespecOf(std::chrono::microseconds wait);
 
 // Today's date as three numbers separated by "/" or "-", the year last.
 // `localeDate` is the locale's own short date for `today`; it is used when it

@@ -32,8 +32,8 @@ class Desktop {
   virtual void SetKeyHandler(KeyHandler handler) = 0;
 
   // Lets the event queue run once; the key handler runs only in here.
-  // Waits at most about a millisecond, never spins: fine enough to catch the
-  // end of a sound within the pause unit's join window.
+  // Waits at most about a millisecond, never spins: a program that waits on
+  // the end of a sound sees it well before the frames after it are mixed.
   virtual void Yield() = 0;
   // Yield for waits that only input or the timer can end (a prompt waiting
   // for its answer, a timed silence): with nothing pending it may wait up to

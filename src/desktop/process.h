@@ -14,6 +14,12 @@ int ProcessId();
 // Whether a process of that id is running (whoever it belongs to).
 bool ProcessExists(int pid);
 
+// Moves the calling thread (the audio device's) to real-time scheduling, at
+// the lowest real-time priority, where this user may have it; else leaves
+// it as it is. The thread must block between short bursts of work: the
+// system may end the program should it run on for long without a break.
+void RaiseThreadToRealTime();
+
 // Whether `path` is a program this process may run: a file, executable.
 bool IsRunnableProgram(const std::filesystem::path& path);
 

@@ -1,9 +1,13 @@
 // Processes on Linux and other POSIX systems.
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <sstream>
 #include <system_error>
@@ -57,6 +61,27 @@ std::filesystem::path ExecutableFolder() {
 
 int ProcessId() {
   return static_cast<int>(::getpid());
+}
+
+void RaiseThreadToRealTime() {
+#ifdef RLIMIT_RTTIME
+  // Real-time scheduling keeps the audio thread ahead of every busy program
+  // at the ordinary priority, below the sound server's own real-time
+  // threads. The mix of a block takes well under a millisecond; a thread
+  // that ran on for 200 ms without blocking would be stopped by the kernel
+  // (SIGXCPU ends the program) rather than hold a core. Where the system has
+  // no such limit the thread is left as it is.
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_RTTIME, &limit) != 0) return;
+  constexpr rlim_t kLongestRun = 200'000;  // microseconds
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kLongestRun) {
+    limit.rlim_cur = std::min<rlim_t>(kLongestRun, limit.rlim_max);
+    if (::setrlimit(RLIMIT_RTTIME, &limit) != 0) return;
+  }
+  sched_param param{};
+  param.sched_priority = ::sched_get_priority_min(SCHED_FIFO);
+  ::pthread_setschedparam(::pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
+#endif
 }
 
 bool ProcessExists(int pid) {

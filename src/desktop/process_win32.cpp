@@ -46,7 +46,8 @@ std::wstring Quoted(const std::wstring& word) {
 std::filesystem::path ExecutableFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) break;
     // A name that filled the buffer may have been cut short.
     if (length < path.size()) {
@@ -61,6 +62,11 @@ std::filesystem::path ExecutableFolder() {
 
 int ProcessId() {
   return static_cast<int>(::GetCurrentProcessId());
+}
+
+void RaiseThreadToRealTime() {
+  // SDL already runs its audio thread at the time-critical priority, the
+  // highest an ordinary program has on Windows.
 }
 
 bool ProcessExists(int pid) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "desktop/clock.h"
 #include "desktop/pc_keyboard.h"
 
 namespace velo {
@@ -20,8 +21,8 @@ constexpr int kMostEventsPerYield = 256;
 // SDL turns SIGTERM and SIGINT into a quit event only when it pumps; without
 // input from the display it is still asked this often. No wait lasts longer,
 // so the program ends this promptly on a signal however long it waits.
-constexpr int kQuietPumpMs = 50;
-constexpr auto kQuietPumpInterval = std::chrono::milliseconds(kQuietPumpMs);
+constexpr auto kQuietPumpInterval = std::chrono::milliseconds(50);
+constexpr std::chrono::microseconds kMillisecond(1000);
 constexpr const char* kFirstCaption = "Velo 7";
 
 bool IsRealDisplay(const char* driver) {
@@ -87,30 +88,35 @@ void SdlDesktop::ShowTitle(const std::string& titleLine) {
 }
 
 void SdlDesktop::Yield() {
-  RunQueue(1);
+  RunQueue(kMillisecond);
 }
 
-int SdlDesktop::WaitMs(double longestSeconds) {
+std::chrono::microseconds SdlDesktop::WaitTime(double longestSeconds,
+                                               std::chrono::microseconds finest) {
   // A key held over from the program before is looked for every
   // millisecond until it is released (no event tells of that), so a wait
   // for input stays short meanwhile.
-  const double ms = heldKeys_.WaitingForRelease() ? 1.0 : std::ceil(longestSeconds * 1000.0);
-  return static_cast<int>(std::clamp(ms, 1.0, static_cast<double>(kQuietPumpMs)));
+  if (heldKeys_.WaitingForRelease()) return kMillisecond;
+  return WaitOf(longestSeconds, finest, kQuietPumpInterval);
 }
 
 void SdlDesktop::WaitForInput(double longestSeconds) {
-  RunQueue(WaitMs(longestSeconds));
+  RunQueue(WaitTime(longestSeconds, kMillisecond));
 }
 
 void SdlDesktop::WaitForAudio(double longestSeconds) {
   // Only the window link's wait can also be woken; SDL's own wait cannot,
   // so without the link the end of a sound is looked for every millisecond.
-  RunQueue(link_.Active() ? WaitMs(longestSeconds) : 1, true);
+  // With it the wait ends to the microsecond at the end the program asked
+  // for: back-to-back pause units keep their length in the program's time,
+  // not only in what is heard.
+  RunQueue(link_.Active() ? WaitTime(longestSeconds, std::chrono::microseconds(1)) : kMillisecond,
+           true);
 }
 
-void SdlDesktop::RunQueue(int longestWaitMs, bool endsOnWake) {
+void SdlDesktop::RunQueue(std::chrono::microseconds longestWait, bool endsOnWake) {
   if (ending_) throw ProgramEnd{0};
-  WaitForEvents(longestWaitMs, endsOnWake);
+  WaitForEvents(longestWait, endsOnWake);
   SDL_Event event;
   for (int handled = 0; handled < kMostEventsPerYield &&
                         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
@@ -127,15 +133,17 @@ void SdlDesktop::RunQueue(int longestWaitMs, bool endsOnWake) {
   if (ending_) throw ProgramEnd{0};
 }
 
-void SdlDesktop::WaitForEvents(int longestWaitMs, bool endsOnWake) {
+void SdlDesktop::WaitForEvents(std::chrono::microseconds longestWait, bool endsOnWake) {
   if (!link_.Active()) {
-    SDL_WaitEventTimeout(nullptr, longestWaitMs);
+    SDL_WaitEventTimeout(
+        nullptr,
+        static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(longestWait).count()));
     return;
   }
   const bool queued = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
   // Wakes that came while nobody waited on a sound are kept for the next
   // such wait, which then looks at the clock once more than needed.
-  const bool input = queued || link_.WaitForInput(longestWaitMs, endsOnWake);
+  const bool input = queued || link_.WaitForInput(longestWait, endsOnWake);
   const auto now = std::chrono::steady_clock::now();
   if (input || now - lastPump_ >= kQuietPumpInterval) {
     lastPump_ = now;

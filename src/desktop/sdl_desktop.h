@@ -39,9 +39,9 @@ class SdlDesktop : public LiveDesktop {
  private:
   SdlDesktop(std::string programName, std::string commandLine, SDL_Window* window);
 
-  int WaitMs(double longestSeconds);
-  void RunQueue(int longestWaitMs, bool endsOnWake = false);
-  void WaitForEvents(int longestWaitMs, bool endsOnWake);
+  std::chrono::microseconds WaitTime(double longestSeconds, std::chrono::microseconds finest);
+  void RunQueue(std::chrono::microseconds longestWait, bool endsOnWake = false);
+  void WaitForEvents(std::chrono::microseconds longestWait, bool endsOnWake);
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void HandleKeyDown(const SDL_KeyboardEvent& event);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string_view>
 
+#include "desktop/clock.h"
 #include "desktop/process.h"
 
 namespace velo {
@@ -23,7 +24,8 @@ constexpr int kMostReadsPerYield = 16;
 // An ending signal that lands on another thread (the audio device's) does
 // not interrupt this one's wait; no wait lasts longer than this, so the
 // program still ends promptly.
-constexpr int kLongestWaitMs = 50;
+constexpr auto kLongestWait = std::chrono::milliseconds(50);
+constexpr std::chrono::microseconds kMillisecond(1000);
 
 }  // namespace
 
@@ -59,24 +61,32 @@ bool TerminalDesktop::StartProgram(const std::string& programName, const std::st
 }
 
 void TerminalDesktop::Yield() {
-  RunInput(1);
+  RunInput(kMillisecond);
 }
 
 void TerminalDesktop::Wait(double longestSeconds, bool endsOnWake) {
   // Half an escape sequence waits for its lone-Escape deadline, which only
   // the clock can bring, so it is looked at every millisecond as in Yield.
-  const double ms = decoder_.Pending() ? 1.0 : std::ceil(longestSeconds * 1000.0);
-  RunInput(static_cast<int>(std::clamp(ms, 1.0, static_cast<double>(kLongestWaitMs))), endsOnWake);
+  if (decoder_.Pending()) {
+    RunInput(kMillisecond, endsOnWake);
+    return;
+  }
+  // A wait for input may end a little late, in whole milliseconds; a wait
+  // for the end of a sound ends to the microsecond, so back-to-back pause
+  // units keep their length in the program's time too.
+  const auto finest = endsOnWake ? std::chrono::microseconds(1) : kMillisecond;
+  RunInput(WaitOf(longestSeconds, finest, kLongestWait), endsOnWake);
 }
 
-void TerminalDesktop::RunInput(int longestWaitMs, bool endsOnWake) {
+void TerminalDesktop::RunInput(std::chrono::microseconds longestWait, bool endsOnWake) {
   if (session_.EndSignalled()) ending_ = true;
   if (ending_) throw ProgramEnd{0};
   // Wakes that came while nobody waited on a sound stay in the pipe until
   // the next such wait, which then looks at the clock once more than needed.
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {endsOnWake ? wake_.Fd() : -1, POLLIN, 0}};
   const pollfd& input = fds[0];
-  ::poll(fds, 2, longestWaitMs);  // a negative fd is left out
+  const timespec timeout = TimespecOf(longestWait);
+  ::ppoll(fds, 2, &timeout, nullptr);  // a negative fd is left out
   const auto now = std::chrono::steady_clock::now();
   if (endsOnWake) wake_.Drain();
   if (input.revents != 0) {

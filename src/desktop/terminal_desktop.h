@@ -48,7 +48,7 @@ class TerminalDesktop : public LiveDesktop {
   };
 
   void Wait(double longestSeconds, bool endsOnWake);
-  void RunInput(int longestWaitMs, bool endsOnWake = false);
+  void RunInput(std::chrono::microseconds longestWait, bool endsOnWake = false);
   void ReadInput(std::chrono::steady_clock::time_point now);
   void Deliver(const std::vector<TerminalInput>& inputs);
 

@@ -3,6 +3,7 @@
 #include <SDL_scancode.h>
 #include <SDL_video.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,10 +36,10 @@ class WindowLink {
   // Whether WaitForInput can sleep; when it cannot, a wait that Wake() must
   // end has to look again every millisecond.
   bool Active() const;
-  // Waits at most `milliseconds` for input from the window system or, with
+  // Waits at most `longest` for input from the window system or, with
   // `endsOnWake`, for Wake(), whose wakes it then takes back. True when input
   // from the window system is there (already queued, or arrived).
-  bool WaitForInput(int milliseconds, bool endsOnWake);
+  bool WaitForInput(std::chrono::microseconds longest, bool endsOnWake);
   // Safe from any thread; never blocks. Wakes that come while nobody waits
   // with `endsOnWake` end the next such wait at once.
   void Wake() noexcept;

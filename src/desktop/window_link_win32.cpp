@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <windows.h>
 
+#include <chrono>
+
 #include "desktop/window_link.h"
 
 namespace velo {
@@ -155,14 +157,17 @@ bool WindowLink::Active() const {
   return state_->windowsWindow && state_->wake != nullptr;
 }
 
-bool WindowLink::WaitForInput(int milliseconds, bool endsOnWake) {
+bool WindowLink::WaitForInput(std::chrono::microseconds longest, bool endsOnWake) {
   if (!Active()) return false;
+  // The system's waits count whole milliseconds; rounding up keeps a wait
+  // for a sound's end from coming back before it.
+  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(longest).count();
   const DWORD handles = endsOnWake ? 1 : 0;
   // MWMO_INPUTAVAILABLE: messages already in the queue count too, not only
   // those that came since the queue was last looked at.
-  const DWORD woke = ::MsgWaitForMultipleObjectsEx(
-      handles, handles ? &state_->wake : nullptr, static_cast<DWORD>(milliseconds), QS_ALLINPUT,
-      MWMO_INPUTAVAILABLE);
+  const DWORD woke = ::MsgWaitForMultipleObjectsEx(handles, handles ? &state_->wake : nullptr,
+                                                   static_cast<DWORD>(milliseconds), QS_ALLINPUT,
+                                                   MWMO_INPUTAVAILABLE);
   if (endsOnWake) ::ResetEvent(state_->wake);
   return woke == WAIT_OBJECT_0 + handles;
 }

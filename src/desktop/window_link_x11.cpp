@@ -19,8 +19,8 @@ bool WindowLink::Active() const {
   return state_->x11.Active();
 }
 
-bool WindowLink::WaitForInput(int milliseconds, bool endsOnWake) {
-  const bool input = state_->x11.WaitForInput(milliseconds, endsOnWake ? state_->wake.Fd() : -1);
+bool WindowLink::WaitForInput(std::chrono::microseconds longest, bool endsOnWake) {
+  const bool input = state_->x11.WaitForInput(longest, endsOnWake ? state_->wake.Fd() : -1);
   if (endsOnWake) state_->wake.Drain();
   return input;
 }

@@ -8,6 +8,8 @@
 #if VELO7_HAVE_X11
 #include <X11/Xlib.h>
 #include <poll.h>
+
+#include "desktop/clock.h"
 #endif
 
 namespace velo {
@@ -85,7 +87,7 @@ X11Link::X11Link(SDL_Window* window) {
   }
 }
 
-bool X11Link::WaitForInput(int milliseconds, int alsoFd) {
+bool X11Link::WaitForInput(std::chrono::microseconds longest, int alsoFd) {
   if (!display_) return false;
   auto* display = static_cast<Display*>(display_);
   // Events can already sit in Xlib's queue, read along with some reply; the
@@ -93,7 +95,8 @@ bool X11Link::WaitForInput(int milliseconds, int alsoFd) {
   // their replies and effects would wait for SDL's next look.
   if (XEventsQueued(display, QueuedAfterFlush) > 0) return true;
   pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {alsoFd, POLLIN, 0}};
-  return ::poll(fds, 2, milliseconds) > 0 && fds[0].revents != 0;
+  const timespec timeout = TimespecOf(longest);
+  return ::ppoll(fds, 2, &timeout, nullptr) > 0 && fds[0].revents != 0;
 }
 
 std::optional<KeysDownReading> X11Link::ReadKeysDown() {
@@ -118,7 +121,7 @@ std::optional<KeysDownReading> X11Link::ReadKeysDown() {
 #else
 
 X11Link::X11Link(SDL_Window*) {}
-bool X11Link::WaitForInput(int, int) {
+bool X11Link::WaitForInput(std::chrono::microseconds, int) {
   return false;
 }
 std::optional<KeysDownReading> X11Link::ReadKeysDown() {

@@ -3,6 +3,7 @@
 #include <SDL_scancode.h>
 #include <SDL_video.h>
 
+#include <chrono>
 #include <optional>
 
 #include "desktop/window_link.h"
@@ -20,10 +21,10 @@ class X11Link {
   explicit X11Link(SDL_Window* window);
 
   bool Active() const { return display_ != nullptr; }
-  // Waits at most `milliseconds` for input from the X server, or until
-  // `alsoFd` (when not negative) becomes readable. True when input from the
-  // server is there (already queued, or arrived).
-  bool WaitForInput(int milliseconds, int alsoFd);
+  // Waits at most `longest` (to the microsecond) for input from the X
+  // server, or until `alsoFd` (when not negative) becomes readable. True
+  // when input from the server is there (already queued, or arrived).
+  bool WaitForInput(std::chrono::microseconds longest, int alsoFd);
   std::optional<KeysDownReading> ReadKeysDown();
 
  private:

@@ -218,12 +218,14 @@ void Mixer::UpdateTargets(Voice& voice) {
 }
 
 BufferId Mixer::LoadWave(const std::string& fileName) {
-  std::lock_guard guard(lock_);
+  // Read and decoded before the lock is taken: the audio callback waits for
+  // the lock, and a file on a cold disk can take longer than a block lasts.
   auto voice = std::make_unique<Voice>();
   voice->wave = cache_.Load(fileName);
   voice->name = fileName;
   voice->step = StepFor(voice->wave->sampleRate > 0 ? voice->wave->sampleRate : kOutputRate);
   UpdateTargets(*voice);
+  std::lock_guard guard(lock_);
   voices_.push_back(std::move(voice));
   return static_cast<BufferId>(voices_.size());
 }
@@ -233,8 +235,11 @@ void Mixer::PlayOnce(BufferId id) {
   const std::uint64_t now = SyncLocked();
   Voice* voice = Find(id);
   if (!voice) return;
+  // Played again after its end while the frames after that end are still
+  // unmixed, it goes on from exactly there, however late the program came
+  // back: only frames the output already has are out of reach.
   const bool justEnded = voice->state == Voice::State::kOnce && voice->endFrame <= now &&
-                         now - voice->endFrame <= kJoinFrames;
+                         voice->endFrame >= nextMixFrame_;
   const std::uint64_t start = justEnded ? voice->endFrame : StartFrame(now);
   Release(*voice, start);
   if (!justEnded) voice->gainsSet = false;
@@ -258,7 +263,9 @@ void Mixer::PlayLooping(BufferId id) {
     const std::uint64_t start = StartFrame(now);
     Release(*voice, start);
     voice->startFrame = start;
-    voice->startPos = voice->resumePos;
+    // A stopped play goes on where it stopped; one that ran to its end left
+    // nothing to go on with, and an older stop's place is no longer its own.
+    voice->startPos = voice->state == Voice::State::kOnce ? 0 : voice->resumePos;
     voice->gainsSet = false;
   }
   voice->state = Voice::State::kLooping;

@@ -31,18 +31,22 @@ namespace velo {
 //
 // The clock is the program's "now": a sound started now begins at that frame,
 // or at the first frame not yet mixed if the mix is already past it. A sound
-// played again right at its end is joined to that end, so the mix never runs
-// past the end of a sound that has just ended: in catch-up mode it holds back
-// there for the join window, and the device clock keeps that far ahead of
-// what the device has taken.
+// played once and played again after its end is joined to that end whenever
+// the frames after it are not mixed yet, however late the program comes:
+// back-to-back pause units then last exactly their length. Only frames an
+// output already has are out of reach. The device clock keeps kJoinFrames
+// ahead of what the device has taken, so a program that comes back that soon
+// always finds them unmixed (and mostly much later, until the device takes
+// its next block); in catch-up mode the mix holds back that long at the end
+// of a sound that has just ended.
 class Mixer final : public SoundControl {
  public:
   static constexpr int kOutputRate = 44100;
   static constexpr int kOutputChannels = 2;
   // Volume, pan and stops are ramped over this many frames so they never click.
   static constexpr int kRampFrames = 64;
-  // A buffer played again within this many frames of its end is joined to
-  // that end exactly: back-to-back pause units then last exactly their length.
+  // The least time a program has to play a sound again at its end and have
+  // it joined there: 3 ms.
   static constexpr std::uint64_t kJoinFrames = kOutputRate * 3 / 1000;
   static constexpr std::int32_t kMinFrequency = 1;
   static constexpr std::int32_t kMaxFrequency = 200000;

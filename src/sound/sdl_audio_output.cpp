@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
+
+#include "desktop/process.h"
 
 namespace velo {
 namespace {
@@ -87,6 +90,13 @@ SdlAudioOutput::~SdlAudioOutput() {
 }
 
 void SdlAudioOutput::Pull(float* out, int frames) {
+  if (!raisedPriority_) {
+    raisedPriority_ = true;
+    // SDL gives its audio thread the highest priority it can get without
+    // real time; busy programs at the ordinary priority still hold such a
+    // thread up now and then, long enough for the sound server to run dry.
+    RaiseThreadToRealTime();
+  }
   const std::int64_t now = MonotonicNanoseconds();
   clock_.BlockRequested(now, frames);
   if (blockNote_) blockNote_(clock_.FrameAt(now));

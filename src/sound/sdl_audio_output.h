@@ -46,6 +46,7 @@ class SdlAudioOutput final : public Mixer::Output {
   DeviceClock clock_;
   BlockNote blockNote_;
   std::uint32_t device_ = 0;
+  bool raisedPriority_ = false;  // the device's thread's own
 };
 
 }  // namespace velo

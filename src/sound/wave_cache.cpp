@@ -1,5 +1,6 @@
 #include "sound/wave_cache.h"
 
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -20,12 +21,19 @@ std::shared_ptr<const WaveData> WaveCache::Load(const std::string& fileName) {
   const auto modified = std::filesystem::last_write_time(*path, error);
   if (error) return empty_;
   const std::string key = path->string();
-  auto found = entries_.find(key);
-  if (found != entries_.end() && found->second.size == size && found->second.modified == modified) {
-    return found->second.data;
+  {
+    std::lock_guard guard(lock_);
+    auto found = entries_.find(key);
+    if (found != entries_.end() && found->second.size == size &&
+        found->second.modified == modified) {
+      return found->second.data;
+    }
   }
+  // Two threads loading the same new file both decode it; the last one's
+  // data stays, and both are the same.
   std::shared_ptr<const WaveData> data = LoadWaveFile(*path);
   if (!data) data = empty_;
+  std::lock_guard guard(lock_);
   entries_[key] = Entry{size, modified, data};
   return data;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -14,6 +15,8 @@ namespace velo {
 // Decoded sound data shared between buffers: a file is decoded once and
 // decoded again only when its size or modification time changes, so loading
 // the same prompt every time it is spoken costs a lookup, not a decode.
+// Safe from any thread; the file is read and decoded outside its lock, so
+// one slow read holds up no other load.
 class WaveCache {
  public:
   explicit WaveCache(std::filesystem::path folder);
@@ -29,6 +32,7 @@ class WaveCache {
     std::shared_ptr<const WaveData> data;
   };
   std::filesystem::path folder_;
+  std::mutex lock_;
   std::unordered_map<std::string, Entry> entries_;
   std::shared_ptr<const WaveData> empty_;
 };

@@ -45,6 +45,9 @@ const DevicePattern kPatterns[] = {
     {"slow", 44100 * 0.998, [](int k, double t) { return k * t; }},
     // Stops asking for 300 ms after 5 s, then goes on as before.
     {"stall", 44100, [](int k, double t) { return k * t < 5.0 ? k * t : k * t + 0.3; }},
+    // A server that is busy now and then: every seventh request comes 15 ms
+    // late, the next one on time again.
+    {"late", 44100, [](int k, double t) { return k * t + (k % 7 == 3 ? 0.015 : 0.0); }},
 };
 
 // The program on the simulated desktop, the mixer pulled by the simulated
@@ -121,6 +124,43 @@ TEST_P(DeviceClockTest, PauseUnitsChainExactlyAtTheDevicesRate) {
     EXPECT_NEAR(tick, unit, 0.0021) << "tick " << i;
   }
   EXPECT_EQ(longTicks, stalls ? 1 : 0);
+}
+
+// The program comes back to play the next unit late (a slow step of the
+// game, a late wake-up; the device's own lateness comes from the pattern).
+// Whatever the delay, the unit is joined to the last one's end as long as
+// the device has not yet taken the frames after that end; when it has, the
+// unit starts in frames the device has yet to take, never in its past.
+TEST_P(DeviceClockTest, AUnitPlayedLateIsJoinedWhileTheFramesAfterTheEndAreNotTaken) {
+  DeviceRig rig(GetParam());
+  rig.WriteClick("spacer.wav", 22050, 2205);
+  Playback p{rig.desktop, rig.mixer};
+  p.spacer = rig.mixer.LoadWave("spacer.wav");
+  const double lateness[] = {0.0, 0.002, 0.005, 0.009, 0.014, 0.020, 0.0035, 0.011};
+  constexpr std::size_t kUnits = 160;
+  std::vector<std::uint64_t> takenAtReplay;
+  for (std::size_t i = 0; i < kUnits; ++i) {
+    takenAtReplay.push_back(rig.clock.Handed());
+    Pause(p, 1);
+    rig.Run(lateness[i % std::size(lateness)]);
+  }
+  rig.Run(0.2);
+
+  const auto onsets = rig.Onsets();
+  ASSERT_EQ(onsets.size(), kUnits);
+  int lateJoins = 0;
+  for (std::size_t i = 1; i < kUnits; ++i) {
+    const std::uint64_t end = onsets[i - 1] + 4410;
+    if (end >= takenAtReplay[i]) {
+      EXPECT_EQ(onsets[i], end) << "unit " << i;
+      lateJoins += lateness[(i - 1) % std::size(lateness)] > 0.003;
+    } else {
+      EXPECT_GE(onsets[i], takenAtReplay[i]) << "unit " << i;
+    }
+  }
+  // Most units that came back later than a few milliseconds still found the
+  // end unmixed: the device takes a block at a time, 23 ms apart.
+  EXPECT_GE(lateJoins, static_cast<int>(kUnits) / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceClockTest, ::testing::ValuesIn(kPatterns),

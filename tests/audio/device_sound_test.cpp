@@ -136,10 +136,11 @@ TEST_P(DeviceSoundTest, PauseUnitsChainExactlyInWhatIsPlayed) {
     onsets.push_back(static_cast<std::int64_t>(onset));
   }
   ASSERT_EQ(onsets.size(), static_cast<std::size_t>(kUnits));
-  // Each unit is joined to the last when the program comes back within the
-  // 3 ms join window. On a busy machine the test's thread may now and then
-  // be later than that; the unit then lasts longer, never shorter. (The
-  // virtual-clock tests show the chaining is exact whenever it is in time.)
+  // Each unit is joined to the last when the program comes back before the
+  // device has taken the frames after its end. On a busy machine the test's
+  // thread may now and then be later than that; the unit then lasts longer,
+  // never shorter. (The virtual-clock tests show the chaining is exact
+  // whenever it is in time.)
   int exact = 0;
   for (std::size_t i = 1; i < onsets.size(); ++i) {
     EXPECT_GE(onsets[i] - onsets[i - 1], 4410);

@@ -1,6 +1,7 @@
 // What the player hears: the mixer rendered offline under the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -132,6 +133,41 @@ TEST(MixerRender, BackToBackPauseUnitsAreExactly4410FramesEach) {
     const auto onsets = testing::ClickOnsets(rig.out);
     ASSERT_EQ(onsets.size(), 50u);
     for (std::size_t i = 1; i < onsets.size(); ++i) EXPECT_EQ(onsets[i] - onsets[i - 1], 4410u);
+  }
+}
+
+// Played looping again, a buffer that was stopped goes on from where it
+// stopped; one whose last play ended by itself starts from its beginning,
+// whatever an earlier stop left behind.
+TEST(MixerRender, LoopingAgainResumesAStopButNotAPlayThatEnded) {
+  struct Case {
+    const char* name;
+    bool playedOnceToItsEnd;
+    std::uint64_t firstClickAfter;
+  };
+  for (const Case c : {Case{"stopped halfway", false, 2205}, Case{"ended by itself", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    RenderRig rig;
+    // A click at the start of every pass shows where the loop stands.
+    testing::WriteClick(rig.folder.Path(), "loop.wav", 44100, 4410);
+    const BufferId id = rig.mixer->LoadWave("loop.wav");
+    rig.mixer->PlayLooping(id);
+    rig.Run(0.05);
+    rig.mixer->StopBuffer(id);
+    rig.Run(0.05);
+    if (c.playedOnceToItsEnd) {
+      rig.mixer->PlayOnce(id);
+      rig.Run(0.15);
+      ASSERT_FALSE(rig.mixer->IsPlaying(id));
+    }
+    const std::size_t start = rig.Frames();
+    rig.mixer->PlayLooping(id);
+    rig.Run(0.2);
+    const auto onsets = testing::ClickOnsets(rig.out);
+    const auto next = std::find_if(onsets.begin(), onsets.end(),
+                                   [start](std::uint64_t onset) { return onset >= start; });
+    ASSERT_NE(next, onsets.end());
+    EXPECT_EQ(*next - start, c.firstClickAfter);
   }
 }
 

@@ -12,6 +12,32 @@ TEST(Clock, ElapsedTimeSpansMidnight) {
   EXPECT_DOUBLE_EQ(TimerElapsed(86390.0, 5.0), 15.0);
 }
 
+// A wait never ends before the time asked (a sound's end would be looked
+// for again at once) and never runs past its longest (signals are looked
+// for that often).
+TEST(Clock, WaitsRoundUpToTheirStepWithinTheirBounds) {
+  using std::chrono::microseconds;
+  const microseconds ms(1000), longest(50'000);
+  struct Case {
+    double seconds;
+    microseconds finest, wait;
+  };
+  const Case cases[] = {
+
+      {0.0353215, ms, microseconds(36'000)},
+      {0.002, ms, ms * 2},
+      {0.0, microseconds(1), microseconds(1)},
+      {-1.0, ms, ms},
+      {3.0, ms, longest},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WaitOf(c.seconds, c.finest, longest).count(), c.wait.count()) << c.seconds;
+  }
+  const std::timespec spec = TimespecOf(microseconds(2'000'345));
+  EXPECT_EQ(spec.tv_sec, 2);
+  EXPECT_EQ(spec.tv_nsec, 345'000);
+}
+
 TEST(Clock, ShortDateKeepsTheLocaleFormOnlyWhenTheYearComesLast) {
   std::tm today{};
   today.tm_year = 2026 - 1900;
