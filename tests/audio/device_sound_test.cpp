@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <ostream>
 #include <thread>
 
 #include "audio/playback.h"
@@ -103,6 +104,9 @@ struct OutputCase {
   const char* driver;
   bool deviceOpens;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const OutputCase& output, std::ostream* out) { *out << output.name; }
 
 class DeviceSoundTest : public ::testing::TestWithParam<OutputCase> {};
 
