@@ -12,20 +12,31 @@
 // machine shows in the run it fell in and not in the others. With --busy, N
 // busy processes at nice 0 load the cores for the whole measurement, and
 // the figures are named tick_busy... instead.
+//
+// The ticks are also heard: each unit opens with a one-frame mark, the
+// mixed output is recorded (as VELO7_RECORD records a game), and the
+// spacing of the marks in the recording is the tick as it reached the
+// device (tick_heard_...). A unit joined to the end of the one before it is
+// 100 ms there however late the program came back to play it; only a unit
+// whose start the device had already taken as silence is longer.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "audio/playback.h"
 #include "bench_desktop.h"
 #include "bench_support.h"
+#include "recording_timeline.h"
 #include "sound/device_sound.h"
+#include "sound/wave_file.h"
 
 namespace {
 
@@ -34,9 +45,40 @@ constexpr double kUnitMs = 100.0;
 constexpr double kOffMs = 2.0;
 
 int CountOff(const std::vector<double>& ticks) {
-  return static_cast<int>(std::count_if(ticks.begin(), ticks.end(), [](double tick) {
-    return std::abs(tick - kUnitMs) > kOffMs;
-  }));
+  return static_cast<int>(std::count_if(
+      ticks.begin(), ticks.end(), [](double tick) { return std::abs(tick - kUnitMs) > kOffMs; }));
+}
+
+// The pause unit with a mark on its first frame: 100 ms at 22050 Hz.
+void WriteMarkedUnit(const std::filesystem::path& path) {
+  std::vector<double> samples(2205, 0.0);
+  samples[0] = 0.5;
+  velo::bench::WriteMonoWave(path, 22050, samples);
+}
+
+// The spacing of the marks in the one recording in `folder`, in ms; empty
+// when there is no readable recording.
+std::vector<double> HeardTicks(const std::filesystem::path& folder) {
+  std::vector<double> ticks;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".wav") continue;
+    const auto wave = velo::LoadWaveFile(entry.path());
+    if (!wave || wave->channels != 2) return ticks;
+    constexpr float kMarkThreshold = 0.1F;
+    // A mark rings for a few frames after resampling; the next one is at
+    // least half a unit later.
+    constexpr std::uint64_t kSkipFrames = 44100 / 20;
+    std::optional<std::uint64_t> previous;
+    std::uint64_t from = 0;
+    while (auto mark =
+               velo::bench::FirstSoundingFrame(wave->samples, from, UINT64_MAX, kMarkThreshold)) {
+      if (previous) ticks.push_back(static_cast<double>(*mark - *previous) * 1000.0 / 44100.0);
+      previous = mark;
+      from = *mark + kSkipFrames;
+    }
+    return ticks;
+  }
+  return ticks;
 }
 
 }  // namespace
@@ -54,12 +96,16 @@ int main(int argc, char** argv) {
   if (busy > 0) std::fprintf(stderr, "# %d busy processes at nice 0\n", load.Running());
 
   bench::BenchFolder folder;
+  const std::filesystem::path heard = folder.Path() / "heard";
+  std::filesystem::create_directory(heard);
+  setenv("VELO7_RECORD", heard.c_str(), 1);
+  WriteMarkedUnit(folder.Path() / "marked.wav");
   bench::BenchDesktop desktop(folder.Path());
   auto sound = OpenDeviceSound(folder.Path(), "velo7bench", [&desktop] { desktop.Wake(); });
   const char* driver = SDL_GetCurrentAudioDriver();
   std::fprintf(stderr, "# tick cadence through: %s\n", driver ? driver : "the silent output");
   Playback p{desktop, *sound};
-  p.spacer = sound->LoadWave("spacer.wav");
+  p.spacer = sound->LoadWave("marked.wav");
 
   double last = bench::WallSeconds();
   Pause(p, 1);
@@ -102,5 +148,24 @@ int main(int argc, char** argv) {
   // late unit followed by a short one leaves unchanged.
   bench::PrintFigure(name + "_mean", wall * 1000 / static_cast<double>(all.size()), "ms");
   if (busy == 0) bench::PrintFigure("waiting_in_pause_cpu", 100 * cpu / wall, "%core");
+
+  sound.reset();  // the recording is written out and closed
+  // One mark a unit; the spacing after the last one is not known, so the
+  // heard units are as many as the program's ticks, offset by one.
+  const std::vector<double> heardTicks = HeardTicks(heard);
+  if (heardTicks.size() != all.size()) {
+    std::printf("%s_heard_p99 n/a ms %zu marks found in the recording for %zu units\n",
+                name.c_str(), heardTicks.empty() ? 0 : heardTicks.size() + 1, all.size() + 1);
+    return 0;
+  }
+  for (std::size_t i = 0; i < heardTicks.size(); ++i) {
+    if (std::abs(heardTicks[i] - kUnitMs) > kOffMs)
+      std::fprintf(stderr, "# heard unit %zu: %.1f ms\n", i, heardTicks[i]);
+  }
+  const bench::Spread heardSpread = bench::SpreadOf(heardTicks);
+  bench::PrintFigure(name + "_heard_median", heardSpread.median, "ms");
+  bench::PrintFigure(name + "_heard_p99", heardSpread.p99, "ms");
+  bench::PrintFigure(name + "_heard_max", heardSpread.max, "ms");
+  bench::PrintFigure(name + "_heard_off_by_over_2ms", CountOff(heardTicks), "ticks");
   return 0;
 }
