@@ -17,15 +17,6 @@ std::chrono::microseconds WaitOf(double longestSeconds, std::chrono::microsecond
   return std::clamp(rounded, finest, std::max(finest, longest));
 }
 
-std::timespec TimespecOf(std::chrono::microseconds wait) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
-  std::timespec spec{};
-  spec.tv_sec = static_cast<std::time_t>(seconds.count());
-  spec.tv_nsec = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds).count());
-  return spec;
-}
-
 double SecondsSinceLocalMidnight() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t whole = std::chrono::system_clock::to_time_t(now);

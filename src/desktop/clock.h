@@ -24,8 +24,6 @@ double TimerElapsed(double start, double now);
 // in whole milliseconds, the end of a sound to the microsecond.
 std::chrono::microseconds WaitOf(double longestSeconds, std::chrono::microseconds finest,
                                  std::chrono::microseconds longest);
-// A wait as the timeout of ppoll() and its kin.
-std::timespec TimespecOf(std::chrono::microseconds wait);
 
 // Today's date as three numbers separated by "/" or "-", the year last.
 // `localeDate` is the locale's own short date for `today`; it is used when it

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "desktop/clock.h"
+#include "desktop/wake_pipe.h"
 #include "desktop/process.h"
 
 namespace velo {

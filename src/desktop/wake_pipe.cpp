@@ -7,6 +7,15 @@
 
 namespace velo {
 
+std::timespec TimespecOf(std::chrono::microseconds wait) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+  std::timespec spec{};
+  spec.tv_sec = static_cast<std::time_t>(seconds.count());
+  spec.tv_nsec = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds).count());
+  return spec;
+}
+
 WakePipe::WakePipe() {
   int ends[2];
   if (::pipe(ends) != 0) return;

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <ctime>
+
 namespace velo {
+
+// A wait as the timeout of ppoll(), which watches the pipe with the input.
+std::timespec TimespecOf(std::chrono::microseconds wait);
 
 // Lets another thread end a wait on file descriptors at once: the waiting
 // thread polls Fd() along with its input, and Wake() makes it readable.

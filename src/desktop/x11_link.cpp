@@ -9,7 +9,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
-#include "desktop/clock.h"
+#include "desktop/wake_pipe.h"
 #endif
 
 namespace velo {

@@ -33,9 +33,6 @@ TEST(Clock, WaitsRoundUpToTheirStepWithinTheirBounds) {
   for (const Case& c : cases) {
     EXPECT_EQ(WaitOf(c.seconds, c.finest, longest).count(), c.wait.count()) << c.seconds;
   }
-  const std::timespec spec = TimespecOf(microseconds(2'000'345));
-  EXPECT_EQ(spec.tv_sec, 2);
-  EXPECT_EQ(spec.tv_nsec, 345'000);
 }
 
 TEST(Clock, ShortDateKeepsTheLocaleFormOnlyWhenTheYearComesLast) {

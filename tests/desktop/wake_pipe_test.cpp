@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,12 @@ TEST(WakePipe, AWakeIsSeenUntilDrainedAndWakesBeyondThePipesRoomNeverBlock) {
   EXPECT_TRUE(Readable(pipe));
   pipe.Drain();
   EXPECT_FALSE(Readable(pipe));
+}
+
+TEST(WakePipe, AWaitBecomesAPollTimeoutToTheMicrosecond) {
+  const timespec spec = TimespecOf(std::chrono::microseconds(2'000'345));
+  EXPECT_EQ(spec.tv_sec, 2);
+  EXPECT_EQ(spec.tv_nsec, 345'000);
 }
 
 }  // namespace
