@@ -70,27 +70,38 @@ void RemoveAbandonedTemporaries(const std::filesystem::path& folder, const std::
 
 }  // namespace
 
-std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& folder,
-                                                          const std::string& name) {
-  // The folder is listed even when the exact name exists: a file system that
-  // ignores letter case (Windows, macOS) finds "speechsp.txt" for the file
-  // "SpeechSP.TXT", and the name on the disk is the one wanted.
+// The folder is listed even when the exact name exists: a file system that
+// ignores letter case (Windows, macOS) finds "speechsp.txt" for the file
+// "SpeechSP.TXT", and the name on the disk is the one wanted.
+FolderListing::FolderListing(const std::filesystem::path& folder) : folder_(folder) {
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error);
-  std::optional<std::filesystem::path> other;
+  listed_ = !error;
   for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-    const std::string file = it->path().filename().string();
-    if (!SameIgnoringCase(file, name)) continue;
     std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    if (file == name) return it->path();
-    if (!other) other = it->path();
+    if (it->is_regular_file(typeError)) files_.push_back(it->path());
   }
-  if (other) return other;
+}
+
+std::optional<std::filesystem::path> FolderListing::Find(const std::string& name) const {
+  std::optional<std::filesystem::path> other;
+  for (const auto& path : files_) {
+    const std::string file = path.filename().string();
+    if (!SameIgnoringCase(file, name)) continue;
+    if (file == name) return path;
+    if (!other) other = path;
+  }
+  if (other || listed_) return other;
   // A folder that cannot be listed may still let a file be opened by name.
-  const auto exact = folder / name;
+  const auto exact = folder_ / name;
+  std::error_code error;
   if (std::filesystem::is_regular_file(exact, error)) return exact;
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& folder,
+                                                          const std::string& name) {
+  return FolderListing(folder).Find(name);
 }
 
 bool FilePresent(const std::filesystem::path& folder, const std::string& name) {

@@ -4,11 +4,27 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velo {
 
-// The entry of `folder` whose name equals `name` without regard to letter
-// case; an exact match wins. Empty when there is none.
+// The files of a folder as listed once, found by name without regard to
+// letter case. For a folder whose files are looked up again and again (the
+// sounds), so each lookup is not a fresh listing.
+class FolderListing {
+ public:
+  explicit FolderListing(const std::filesystem::path& folder);
+  // The file whose name equals `name` without regard to letter case; an exact
+  // match wins. Empty when there is none.
+  std::optional<std::filesystem::path> Find(const std::string& name) const;
+
+ private:
+  std::filesystem::path folder_;
+  std::vector<std::filesystem::path> files_;
+  bool listed_ = false;
+};
+
+// FolderListing's Find on a fresh listing of `folder`.
 std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& folder,
                                                           const std::string& name);
 

@@ -12,12 +12,24 @@ namespace velo {
 WaveCache::WaveCache(std::filesystem::path folder)
     : folder_(std::move(folder)), empty_(std::make_shared<const WaveData>()) {}
 
+std::optional<std::filesystem::path> WaveCache::Locate(const std::string& fileName,
+                                                      bool listAgain) {
+  std::lock_guard guard(lock_);
+  if (listAgain || !listing_) listing_.emplace(folder_);
+  return listing_->Find(fileName);
+}
+
 std::shared_ptr<const WaveData> WaveCache::Load(const std::string& fileName) {
-  const auto path = FindFileIgnoringCase(folder_, fileName);
-  if (!path) return empty_;
   std::error_code error;
-  const auto size = std::filesystem::file_size(*path, error);
-  if (error) return empty_;
+  auto path = Locate(fileName, false);
+  std::uintmax_t size = path ? std::filesystem::file_size(*path, error) : 0;
+  if (!path || error) {
+    // New since the listing, renamed, or gone.
+    path = Locate(fileName, true);
+    if (!path) return empty_;
+    size = std::filesystem::file_size(*path, error);
+    if (error) return empty_;
+  }
   const auto modified = std::filesystem::last_write_time(*path, error);
   if (error) return empty_;
   const std::string key = path->string();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "sound/mixer.h"
 #include "support/temp_folder.h"
@@ -105,6 +106,22 @@ TEST(WaveFile, LoadingTheSameFileAgainSharesItsData) {
   testing::WriteTone(folder.Path(), "wtt.wav", 11025, 5000, 440);
   EXPECT_EQ(mixer.SampleCount(mixer.LoadWave("wtt.wav")), 5000);
   EXPECT_EQ(mixer.SampleCount(first), 11025);
+}
+
+TEST(WaveFile, FilesAddedOrRenamedAfterTheFirstLoadAreStillFound) {
+  TempFolder folder;
+  testing::WriteTone(folder.Path(), "wtt.wav", 11025, 11025, 440);
+  Mixer mixer(folder.Path(), Mixer::Stopped());
+  ASSERT_EQ(mixer.SampleCount(mixer.LoadWave("wtt.wav")), 11025);
+  // Not in the folder when it was first listed.
+  testing::WriteTone(folder.Path(), "later.wav", 11025, 3000, 440);
+  EXPECT_EQ(mixer.SampleCount(mixer.LoadWave("later.wav")), 3000);
+  // Gone under the listed name, back under another case.
+  std::filesystem::remove(folder.Path() / "wtt.wav");
+  testing::WriteTone(folder.Path(), "WTT.WAV", 11025, 2000, 440);
+  EXPECT_EQ(mixer.SampleCount(mixer.LoadWave("wtt.wav")), 2000);
+  std::filesystem::remove(folder.Path() / "WTT.WAV");
+  EXPECT_EQ(mixer.SampleCount(mixer.LoadWave("wtt.wav")), 0);
 }
 
 }  // namespace
