@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <numbers>
@@ -79,6 +80,13 @@ BenchFolder::BenchFolder() {
 BenchFolder::~BenchFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+double FlagNumber(int argc, char** argv, const std::string& flag, double fallback) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (flag == argv[i]) return std::atof(argv[i + 1]);
+  }
+  return fallback;
 }
 
 void PrintFigure(const std::string& name, double value, const std::string& unit) {

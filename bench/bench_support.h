@@ -31,6 +31,10 @@ class BenchFolder {
 void WriteMonoWave(const std::filesystem::path& path, int sampleRate,
                    const std::vector<double>& samples);
 
+// The number after `flag` among the arguments ("--runs 10"), or `fallback`
+// when the flag is not given.
+double FlagNumber(int argc, char** argv, const std::string& flag, double fallback);
+
 // One figure per line, "name value unit", so runs can be compared by eye or
 // by a script.
 void PrintFigure(const std::string& name, double value, const std::string& unit);

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,12 +61,8 @@ void NoteThreads() {
 
 int main(int argc, char** argv) {
   using namespace velo;
-  double seconds = 60.0;
-  int busy = 2;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
-    if (std::strcmp(argv[i], "--busy") == 0) busy = std::max(0, std::atoi(argv[i + 1]));
-  }
+  const double seconds = bench::FlagNumber(argc, argv, "--seconds", 60.0);
+  const int busy = std::max(0, static_cast<int>(bench::FlagNumber(argc, argv, "--busy", 2)));
   bench::BenchFolder folder;
   bench::BenchDesktop desktop(folder.Path());
   bench::BlockWatch watch;
@@ -119,7 +113,8 @@ int main(int argc, char** argv) {
   const auto off = std::count_if(ticks.begin(), ticks.end(),
                                  [](double tick) { return std::abs(tick - 100.0) > 2.0; });
   for (std::size_t i = 0; i < ticks.size(); ++i) {
-    if (std::abs(ticks[i] - 100.0) > 2.0) std::fprintf(stderr, "# tick %zu: %.1f ms\n", i, ticks[i]);
+    if (std::abs(ticks[i] - 100.0) > 2.0)
+      std::fprintf(stderr, "# tick %zu: %.1f ms\n", i, ticks[i]);
   }
   std::fprintf(stderr, "# %d blocks watched, longest gap between requests %.1f ms\n",
                figures.blocks, figures.longestGapMs);

@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,12 +84,8 @@ std::vector<double> HeardTicks(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
   using namespace velo;
-  int runs = 1;
-  int busy = 0;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--busy") == 0) busy = std::max(0, std::atoi(argv[i + 1]));
-  }
+  const int runs = std::max(1, static_cast<int>(bench::FlagNumber(argc, argv, "--runs", 1)));
+  const int busy = std::max(0, static_cast<int>(bench::FlagNumber(argc, argv, "--busy", 0)));
   const std::string name = busy > 0 ? "tick_busy" : "tick";
   bench::BusyLoad load(busy);
   if (busy > 0) std::fprintf(stderr, "# %d busy processes at nice 0\n", load.Running());
