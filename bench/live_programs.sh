@@ -68,9 +68,10 @@ cleanup() {
 trap cleanup EXIT
 
 note() { echo "# $*" >&2; }
-calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
 
 source "$(dirname "$0")/../tests/lib/x_session.sh"
+source "$(dirname "$0")/../tests/lib/drive_game.sh"
+source "$(dirname "$0")/cpu_share.sh"
 if ! start_x_session "$scratch/x" >&2; then
   not_measured "no virtual display" "${all_figures[@]}"
   exit 0
@@ -128,19 +129,6 @@ fresh_game() {
   printf '1\r\n' >"$scratch/game/speakcfg.txt"
 }
 
-# Seconds a wave file plays at its own rate (byte rate from its header).
-seconds_of() {
-  local file="$scratch/game/$1.wav" rate size
-  rate=$(od -An -t u4 -j 28 -N 4 "$file" | tr -d ' ')
-  size=$(stat -c %s "$file")
-  calc "($size - 44) / $rate"
-}
-sum_seconds() {
-  local total=0
-  for name in "$@"; do total=$(calc "$total + $(seconds_of "$name")"); done
-  echo "$total"
-}
-
 # pid of the program <name> running in the scratch game folder.
 program_pid() {
   local pid
@@ -148,20 +136,6 @@ program_pid() {
     [[ "$(readlink "/proc/$pid/cwd")" == "$scratch/game" ]] && { echo "$pid"; return 0; }
   done
   return 1
-}
-
-# CPU seconds of a process (every thread, user and system) and of its main
-# thread alone, from the kernel's tick counts.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
-main_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat" 2>/dev/null; }
-ticks_per_second=$(getconf CLK_TCK)
-
-# Per-thread CPU over a window, for finding where the time goes.
-thread_table() {
-  local pid=$1
-  for task in /proc/"$pid"/task/*; do
-    echo "$(basename "$task") $(cat "$task/comm") $(awk '{print $14 + $15}' "$task/stat")"
-  done
 }
 
 # measure <pid> <seconds> <prefix>: prints the process's CPU as % of a core
@@ -181,15 +155,10 @@ measure() {
   if [[ -z "$after" || -z "$before" ]]; then
     return 1
   fi
-  local wall total main
+  local wall
   wall=$(calc "$end - $start")
-  total=$(calc "100 * ($after - $before) / $ticks_per_second / $wall")
-  main=$(calc "100 * ($main_after - $main_before) / $ticks_per_second / $wall")
-  printf '%s %.2f %%core\n' "${prefix}_cpu" "$total"
-  printf '%s %.2f %%core\n' "${prefix}_cpu_main_thread" "$main"
-  printf '%s %.2f %%core\n' "${prefix}_cpu_other_threads" "$(calc "$total - $main")"
-  join "$scratch/threads.before" "$scratch/threads.after" |
-    awk -v w="$wall" -v hz="$ticks_per_second" '{printf "# %s thread %s %s: %.2f %%core\n", p, $1, $2, 100 * ($5 - $3) / hz / w}' p="$prefix" >&2
+  cpu_shares "$prefix" "$wall" "$before" "$after" "$main_before" "$main_after"
+  thread_shares "$prefix" "$wall" "$scratch/threads.before" "$scratch/threads.after"
 }
 
 # press <X key code or name>...: one key each, as a player types them.
@@ -210,8 +179,8 @@ start_race() {
   # Pause units: 5 + 1 + 2 + 4 before the level prompt, 4 before the laps
   # prompt, 10 with the engine idling before the race clock starts.
   local to_level to_laps
-  to_level=$(calc "1.2 + $(sum_seconds wtt korvo edl) + 2.5")
-  to_laps=$(calc "0.4 + $(seconds_of ptnoltr) + 1.5")
+  to_level=$(calc "1.2 + $(sum_seconds "$scratch/game" wtt korvo edl) + 2.5")
+  to_laps=$(calc "0.4 + $(seconds_of "$scratch/game" ptnoltr) + 1.5")
   sleep "$to_level"
   press "$level_key"
   sleep "$to_laps"
@@ -271,7 +240,7 @@ else
     echo "$race_lines"
     # The launcher back from a race goes straight to its menu; the
     # announcement is its first prompt and each item, with its pauses.
-    announcement=$(calc "1 + 0.2 + 7 * 0.3 + $(sum_seconds pnoc sn1 sn2 sn3 sn4 sn5 sn6 sn7 \
+    announcement=$(calc "1 + 0.2 + 7 * 0.3 + $(sum_seconds "$scratch/game" pnoc sn1 sn2 sn3 sn4 sn5 sn6 sn7 \
       zarin varnel korvo wexa borel ars eg) + 3")
     note "menu: velo7 after its announcement (${announcement} s), ${menu_seconds} s"
     sleep "$announcement"

@@ -21,6 +21,8 @@
 # Run it inside the Wine rig:
 #   tests/windows/wine-rig -b build-windows run bench/windows_live.sh <zip> <exe>
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/lib/drive_game.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/cpu_share.sh"
 
 zip=$(realpath "${1:?usage: windows_live.sh <zip> <windows_tick_bench.exe>}")
 tick_bench=$(realpath "${2:?usage: windows_live.sh <zip> <windows_tick_bench.exe>}")
@@ -60,7 +62,6 @@ cleanup() {
 }
 trap cleanup EXIT
 note() { echo "# $*" >&2; }
-calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
 
 python3 -m zipfile -e "$zip" "$scratch"
 printf '1\r\n' >"$game/speakcfg.txt"
@@ -87,21 +88,6 @@ program_pid() {
   return 1
 }
 
-seconds_of() {
-  local file="$game/$1.wav" rate size
-  rate=$(od -An -t u4 -j 28 -N 4 "$file" | tr -d ' ')
-  size=$(stat -c %s "$file")
-  calc "($size - 44) / $rate"
-}
-sum_seconds() {
-  local total=0
-  for name in "$@"; do total=$(calc "$total + $(seconds_of "$name")"); done
-  echo "$total"
-}
-
-ticks_per_second=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
-main_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat" 2>/dev/null; }
 # The ticks of Wine's own sound threads of process $1.
 wine_sound_ticks() {
   local task total=0
@@ -112,13 +98,6 @@ wine_sound_ticks() {
     esac
   done
   echo "$total"
-}
-# Every thread's CPU over a window, to the notes, for finding where it goes.
-thread_table() {
-  local task
-  for task in /proc/"$1"/task/*; do
-    echo "$(basename "$task") $(cat "$task/comm" | tr ' ' '_') $(awk '{print $14 + $15}' "$task/stat")"
-  done
 }
 wineserver_pid() { pgrep -x "wineserver|wineserver64" | head -n 1; }
 
@@ -143,20 +122,13 @@ measure() {
   end=$EPOCHREALTIME
   thread_table "$pid" >"$scratch/threads.after"
   [[ -n $before && -n $after && -n $main_before && -n $main_after ]] || return 1
-  local wall total main
+  local wall sound
   wall=$(calc "$end - $start")
-  total=$(calc "100 * ($after - $before) / $ticks_per_second / $wall")
-  main=$(calc "100 * ($main_after - $main_before) / $ticks_per_second / $wall")
-  printf '%s %.2f %%core\n' "${prefix}_cpu" "$total"
-  printf '%s %.2f %%core\n' "${prefix}_cpu_main_thread" "$main"
-  printf '%s %.2f %%core\n' "${prefix}_cpu_other_threads" "$(calc "$total - $main")"
-  local sound
+  cpu_shares "$prefix" "$wall" "$before" "$after" "$main_before" "$main_after"
   sound=$(calc "100 * ($sound_after - $sound_before) / $ticks_per_second / $wall")
   printf '%s %.2f %%core\n' "${prefix}_cpu_wine_sound_threads" "$sound"
-  printf '%s %.2f %%core\n' "${prefix}_cpu_without_wine_sound" "$(calc "$total - $sound")"
-  join "$scratch/threads.before" "$scratch/threads.after" |
-    awk -v w="$wall" -v hz="$ticks_per_second" -v p="$prefix" \
-      '{printf "# %s thread %s %s: %.2f %%core\n", p, $1, $2, 100 * ($5 - $3) / hz / w}' >&2
+  printf '%s %.2f %%core\n' "${prefix}_cpu_without_wine_sound" "$(calc "$cpu_total - $sound")"
+  thread_shares "$prefix" "$wall" "$scratch/threads.before" "$scratch/threads.after"
   if [[ -n $server_before && -n $server_after ]]; then
     printf '%s %.2f %%core\n' "${prefix}_wineserver_cpu" \
       "$(calc "100 * ($server_after - $server_before) / $ticks_per_second / $wall")"
@@ -167,9 +139,9 @@ measure() {
 # prompts must be waiting for them, from the lengths of the sounds before
 # them (as bench/live_programs.sh does), with a second more for Wine's start.
 wine korvo.exe "$token" >"$scratch/korvo.log" 2>&1 &
-sleep "$(calc "2.2 + $(sum_seconds wtt korvo edl) + 2.5")"
+sleep "$(calc "2.2 + $(sum_seconds "$game" wtt korvo edl) + 2.5")"
 press $KEY_3
-sleep "$(calc "0.4 + $(seconds_of ptnoltr) + 1.5")"
+sleep "$(calc "0.4 + $(seconds_of "$game" ptnoltr) + 1.5")"
 press $KEY_9
 sleep 2
 if ! race_pid=$(program_pid korvo.exe); then
@@ -214,7 +186,7 @@ if [[ -z $launcher_pid ]]; then
   exit 0
 fi
 echo "$race_lines"
-announcement=$(calc "1 + 0.2 + 7 * 0.3 + $(sum_seconds pnoc sn1 sn2 sn3 sn4 sn5 sn6 sn7 \
+announcement=$(calc "1 + 0.2 + 7 * 0.3 + $(sum_seconds "$game" pnoc sn1 sn2 sn3 sn4 sn5 sn6 sn7 \
   zarin varnel korvo wexa borel ars eg) + 3")
 note "windows menu: velo7.exe after its announcement (${announcement} s), ${menu_seconds} s"
 sleep "$announcement"

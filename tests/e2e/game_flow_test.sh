@@ -12,6 +12,7 @@ set -euo pipefail
 
 game="${1:?usage: game_flow_test.sh <game folder>}"
 source "$(dirname "$0")/../lib/x_session.sh"
+source "$(dirname "$0")/../lib/drive_game.sh"
 needs_tools Xvfb openbox xdotool
 
 scratch=$(mktemp -d)
@@ -59,23 +60,6 @@ running() {
   return 1
 }
 running_with_token() { running "$1" "$token"; }
-
-# press_until <seconds> <condition> <key codes...>: presses the keys in turn,
-# one every 0.3 to 0.6 s, until the condition holds. The spacing varies so the
-# presses cannot fall into step with the prompts they cut short.
-press_until() {
-  local limit=$1 condition=$2
-  shift 2
-  local deadline=$((SECONDS + limit))
-  while ! eval "$condition"; do
-    ((SECONDS < deadline)) || return 1
-    for key in "$@"; do
-      xdotool key "$key" 2>/dev/null || true
-      sleep "0.$((3 + RANDOM % 4))"
-      eval "$condition" && return 0
-    done
-  done
-}
 
 ./velo7 &
 pids+=($!)

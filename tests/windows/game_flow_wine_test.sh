@@ -16,6 +16,7 @@
 # Keys are pressed again and again until the expected effect shows (a file, a
 # process), so the test does not depend on how long each prompt lasts.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/drive_game.sh"
 
 zip=$(realpath "${1:?usage: game_flow_wine_test.sh <zip>}")
 [[ -n ${WINEPREFIX:-} && -n ${DISPLAY:-} ]] || { echo "FAIL: run inside tests/windows/wine-rig"; exit 1; }
@@ -68,23 +69,6 @@ fail() {
   echo "the window with the focus: $(xdotool getactivewindow getwindowname 2>&1)"
   ps -eo pid,comm,args | grep -E "$programs" | grep -v grep || true
   exit 1
-}
-
-# press_until <seconds> <condition> <key codes...>: presses the keys in turn,
-# one every 0.3 to 0.6 s, until the condition holds. The spacing varies so the
-# presses cannot fall into step with the prompts they cut short.
-press_until() {
-  local limit=$1 condition=$2
-  shift 2
-  local deadline=$((SECONDS + limit))
-  while ! eval "$condition"; do
-    ((SECONDS < deadline)) || return 1
-    for key in "$@"; do
-      xdotool key "$key" 2>/dev/null || true
-      sleep "0.$((3 + RANDOM % 4))"
-      eval "$condition" && return 0
-    done
-  done
 }
 
 # wait_until <seconds> <condition>
