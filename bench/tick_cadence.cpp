@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -162,5 +163,20 @@ int main(int argc, char** argv) {
   bench::PrintFigure(name + "_heard_p99", heardSpread.p99, "ms");
   bench::PrintFigure(name + "_heard_max", heardSpread.max, "ms");
   bench::PrintFigure(name + "_heard_off_by_over_2ms", CountOff(heardTicks), "ticks");
+  if (runs > 1) {
+    // The heard units in runs of 200 as well (each a unit earlier than the
+    // program's run): the worst run's p99, and how many runs had a unit off.
+    double worstP99 = 0.0;
+    int runsOff = 0;
+    for (std::size_t from = 0; from < heardTicks.size(); from += kTicksPerRun) {
+      const std::size_t to = std::min(heardTicks.size(), from + kTicksPerRun);
+      const std::vector<double> run(heardTicks.begin() + static_cast<std::ptrdiff_t>(from),
+                                    heardTicks.begin() + static_cast<std::ptrdiff_t>(to));
+      worstP99 = std::max(worstP99, bench::SpreadOf(run).p99);
+      runsOff += CountOff(run) > 0;
+    }
+    bench::PrintFigure(name + "_heard_worst_run_p99", worstP99, "ms");
+    bench::PrintFigure(name + "_heard_runs_with_units_off", runsOff, "runs");
+  }
   return 0;
 }
