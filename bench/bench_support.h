@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "figures.h"
+
 namespace velo::bench {
 
 // A scratch folder holding the benchmark's sounds, removed at the end:
@@ -31,14 +33,6 @@ class BenchFolder {
 void WriteMonoWave(const std::filesystem::path& path, int sampleRate,
                    const std::vector<double>& samples);
 
-// The number after `flag` among the arguments ("--runs 10"), or `fallback`
-// when the flag is not given.
-double FlagNumber(int argc, char** argv, const std::string& flag, double fallback);
-
-// One figure per line, "name value unit", so runs can be compared by eye or
-// by a script.
-void PrintFigure(const std::string& name, double value, const std::string& unit);
-
 // CPU time of the whole process (every thread), user plus system.
 double ProcessCpuSeconds();
 // CPU time of the calling thread alone.
@@ -47,16 +41,6 @@ double ThreadCpuSeconds();
 double WallSeconds();
 // The process's resident set now.
 long ResidentKiB();
-
-// Median, 90th and 99th percentiles and maximum of a set of figures, by the
-// nearest rank (no interpolation: every figure is one that was measured).
-struct Spread {
-  double median = 0.0;
-  double p90 = 0.0;
-  double p99 = 0.0;
-  double max = 0.0;
-};
-Spread SpreadOf(std::vector<double> values);
 
 // What a key-to-output benchmark measured: the whole time from each key to
 // the device taking its sound, the same split in two at a moment of the

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "audio/playback.h"
 #include "desktop/open_desktop.h"
+#include "figures.h"
 #include "sound/device_sound.h"
 
 // Last: windows.h defines Yield() as a macro, which the desktop's Yield
@@ -27,14 +27,11 @@ double ProcessCpuSeconds() {
   FILETIME created, ended, kernel, user;
   ::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel, &user);
   const auto seconds = [](const FILETIME& time) {
-    const ULONGLONG ticks = (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    const ULONGLONG ticks =
+        (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     return static_cast<double>(ticks) / 1e7;  // 100-ns units
   };
   return seconds(kernel) + seconds(user);
-}
-
-void PrintFigure(const char* name, double value, const char* unit) {
-  std::printf("%s %.3f %s\n", name, value, unit);
 }
 
 }  // namespace
@@ -66,19 +63,15 @@ int main(int argc, char** argv) {
   const double wall = std::chrono::duration<double>(last - start).count();
   const double cpu = ProcessCpuSeconds() - cpuStart;
 
-  std::vector<double> sorted = ticks;
-  std::sort(sorted.begin(), sorted.end());
-  const auto at = [&sorted](double fraction) {
-    return sorted[static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1))];
-  };
-  PrintFigure("windows_tick_median", at(0.5), "ms");
-  PrintFigure("windows_tick_p99", at(0.99), "ms");
-  PrintFigure("windows_tick_max", sorted.back(), "ms");
-  PrintFigure("windows_ticks_off_by_over_2ms",
-              static_cast<double>(std::count_if(ticks.begin(), ticks.end(),
-                                                [](double tick) { return std::abs(tick - 100.0) > 2.0; })),
-              "ticks");
-  PrintFigure("windows_waiting_in_pause_cpu", 100 * cpu / wall, "%core");
-  std::fflush(stdout);
+  const bench::Spread spread = bench::SpreadOf(ticks);
+  bench::PrintFigure("windows_tick_median", spread.median, "ms");
+  bench::PrintFigure("windows_tick_p99", spread.p99, "ms");
+  bench::PrintFigure("windows_tick_max", spread.max, "ms");
+  bench::PrintFigure(
+      "windows_ticks_off_by_over_2ms",
+      static_cast<double>(std::count_if(ticks.begin(), ticks.end(),
+                                        [](double tick) { return std::abs(tick - 100.0) > 2.0; })),
+      "ticks");
+  bench::PrintFigure("windows_waiting_in_pause_cpu", 100 * cpu / wall, "%core");
   return 0;
 }
