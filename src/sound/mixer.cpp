@@ -37,6 +37,7 @@ struct Mixer::Voice {
   std::uint64_t startFrame = 0;  // output frame at which the position is startPos
   std::uint64_t startPos = 0;
   std::uint64_t endFrame = 0;  // played once: the first frame after its end
+  std::uint64_t playedAt = 0;  // the program's clock when it was last played once
   std::uint64_t resumePos = 0;
   std::int32_t volume = 0;
   std::int32_t pan = 0;
@@ -127,8 +128,25 @@ std::uint64_t Mixer::SyncLocked() {
   return now;
 }
 
-std::uint64_t Mixer::StartFrame(std::uint64_t now) const {
-  return std::max(now, nextMixFrame_);
+std::uint64_t Mixer::MomentLocked(std::uint64_t now) {
+  std::uint64_t moment = now;
+  std::uint64_t latestEnd = 0;
+  bool ended = false;
+  for (BufferId id : active_) {
+    const Voice& voice = *Find(id);
+    // An end that had already passed when the sound was played (a sound
+    // shorter than the program's lateness) is not one it can have waited for.
+    if (voice.state == Voice::State::kOnce && voice.endFrame <= now &&
+        voice.endFrame >= nextMixFrame_ && voice.endFrame > voice.playedAt &&
+        (!ended || voice.endFrame > latestEnd)) {
+      latestEnd = voice.endFrame;
+      ended = true;
+    }
+  }
+  if (ended) moment = latestEnd;
+  moment = std::max({moment, lastMoment_, nextMixFrame_});
+  lastMoment_ = moment;
+  return moment;
 }
 
 std::uint64_t Mixer::PositionAt(const Voice& voice, std::uint64_t frame) const {
@@ -235,14 +253,14 @@ void Mixer::PlayOnce(BufferId id) {
   const std::uint64_t now = SyncLocked();
   Voice* voice = Find(id);
   if (!voice) return;
-  // Played again after its end while the frames after that end are still
-  // unmixed, it goes on from exactly there, however late the program came
-  // back: only frames the output already has are out of reach.
-  const bool justEnded = voice->state == Voice::State::kOnce && voice->endFrame <= now &&
-                         voice->endFrame >= nextMixFrame_;
-  const std::uint64_t start = justEnded ? voice->endFrame : StartFrame(now);
+  // Played again at its own end (the moment a program that waited for it
+  // comes back at) it goes on from there seamlessly: back-to-back pause
+  // units last exactly their length, however late the program came back.
+  const std::uint64_t start = MomentLocked(now);
+  const bool joined = voice->state == Voice::State::kOnce && voice->endFrame == start;
   Release(*voice, start);
-  if (!justEnded) voice->gainsSet = false;
+  if (!joined) voice->gainsSet = false;
+  voice->playedAt = now;
   voice->state = Voice::State::kOnce;
   voice->startFrame = start;
   voice->startPos = 0;
@@ -260,7 +278,7 @@ void Mixer::PlayLooping(BufferId id) {
   // A sound still playing once simply goes on, now looping; its position
   // runs on unchanged.
   if (!AudibleAt(*voice, now)) {
-    const std::uint64_t start = StartFrame(now);
+    const std::uint64_t start = MomentLocked(now);
     Release(*voice, start);
     voice->startFrame = start;
     // A stopped play goes on where it stopped; one that ran to its end left
@@ -275,13 +293,13 @@ void Mixer::PlayLooping(BufferId id) {
 void Mixer::StopBuffer(BufferId id) {
   std::lock_guard guard(lock_);
   const std::uint64_t now = SyncLocked();
-  if (Voice* voice = Find(id)) StopLocked(*voice, now);
+  if (Voice* voice = Find(id)) StopLocked(*voice, MomentLocked(now));
 }
 
 void Mixer::StopAll() {
   std::lock_guard guard(lock_);
-  const std::uint64_t now = SyncLocked();
-  for (BufferId id : active_) StopLocked(*Find(id), now);
+  const std::uint64_t moment = MomentLocked(SyncLocked());
+  for (BufferId id : active_) StopLocked(*Find(id), moment);
 }
 
 bool Mixer::IsPlaying(BufferId id) {

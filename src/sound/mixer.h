@@ -30,15 +30,24 @@ namespace velo {
 //    clocked by the wall clock both work this way.
 //
 // The clock is the program's "now": a sound started now begins at that frame,
-// or at the first frame not yet mixed if the mix is already past it. A sound
-// played once and played again after its end is joined to that end whenever
-// the frames after it are not mixed yet, however late the program comes:
-// back-to-back pause units then last exactly their length. Only frames an
-// output already has are out of reach. The device clock keeps kJoinFrames
-// ahead of what the device has taken, so a program that comes back that soon
-// always finds them unmixed (and mostly much later, until the device takes
-// its next block); in catch-up mode the mix holds back that long at the end
-// of a sound that has just ended.
+// or at the first frame not yet mixed if the mix is already past it.
+//
+// A program that waits for a sound's end and then acts comes back a little
+// after that end, and on a busy or virtual machine now and then several
+// milliseconds after it. While the frames after the end are not mixed yet,
+// what it does then takes effect at the end itself, as if it had come back
+// on time: a sound played again after its end is joined to that end (so
+// back-to-back pause units last exactly their length), and the sounds a race
+// tick starts or stops do so on the frame its unit began, so a late wake-up
+// shifts nothing the player hears. The end taken is the latest one not yet
+// mixed among sounds that were still ahead of the program when it played
+// them, so nothing begins before a sound the program may have been waiting
+// for has ended, and the moments given never go back.
+// Only frames an output already has are out of reach. The device clock
+// keeps kJoinFrames ahead of what the device has taken, so a program that
+// comes back that soon always finds them unmixed (and mostly much later,
+// until the device takes its next block); in catch-up mode the mix holds
+// back that long at the end of a sound that has just ended.
 class Mixer final : public SoundControl {
  public:
   static constexpr int kOutputRate = 44100;
@@ -120,7 +129,8 @@ class Mixer final : public SoundControl {
   std::shared_ptr<const WaveData> WaveOf(BufferId id);
   // Brings the mix up to the clock in catch-up mode and returns the clock.
   std::uint64_t SyncLocked();
-  std::uint64_t StartFrame(std::uint64_t now) const;
+  // The frame from which what the program does now takes effect.
+  std::uint64_t MomentLocked(std::uint64_t now);
   void MixLocked(float* out, int frames);
   void SkipLocked(std::uint64_t to);
   void RetireLocked(std::uint64_t mixedTo);
@@ -146,6 +156,7 @@ class Mixer final : public SoundControl {
   Tap tap_;
   std::uint64_t nextMixFrame_ = 0;
   std::uint64_t lastClock_ = 0;
+  std::uint64_t lastMoment_ = 0;
   std::vector<std::unique_ptr<Voice>> voices_;  // BufferId n is voices_[n - 1]
   std::vector<BufferId> active_;                // voices that may sound
   std::vector<Tail> tails_;                     // stopped voices fading out

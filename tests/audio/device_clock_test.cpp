@@ -163,6 +163,49 @@ TEST_P(DeviceClockTest, AUnitPlayedLateIsJoinedWhileTheFramesAfterTheEndAreNotTa
   EXPECT_GE(lateJoins, static_cast<int>(kUnits) / 4);
 }
 
+// A race tick: the program comes back from its unit (late, as above), starts
+// the tick's sounds, then plays the next unit. What it starts begins on the
+// frame its unit ended, as if it had come back on time, whenever that frame
+// is not yet taken: the tick's sounds keep the units' rhythm exactly.
+TEST_P(DeviceClockTest, SoundsATickStartsBeginWhereItsUnitEndedHoweverLateItCameBack) {
+  DeviceRig rig(GetParam());
+  testing::WriteSilence(rig.folder.Path(), "spacer.wav", 22050, 2205);
+  rig.WriteClick("call.wav", 44100, 441);
+  Playback p{rig.desktop, rig.mixer};
+  p.spacer = rig.mixer.LoadWave("spacer.wav");
+  const BufferId call = rig.mixer.LoadWave("call.wav");
+  const BufferId engine = rig.mixer.LoadWave("spacer.wav");
+  const double lateness[] = {0.0, 0.002, 0.005, 0.009, 0.014, 0.020, 0.0035, 0.011};
+  constexpr std::size_t kTicks = 120;
+  std::vector<std::uint64_t> takenAtCall;
+  Pause(p, 1);
+  for (std::size_t i = 0; i < kTicks; ++i) {
+    rig.Run(lateness[i % std::size(lateness)]);
+    takenAtCall.push_back(rig.clock.Handed());
+    // A tick also stops and starts other sounds; none of it may move the
+    // moment its sounds begin at.
+    rig.mixer.StopBuffer(engine);
+    rig.mixer.PlayOnce(call);
+    rig.mixer.PlayLooping(engine);
+    Pause(p, 1);
+  }
+  rig.Run(0.2);
+
+  const auto onsets = rig.Onsets();
+  ASSERT_EQ(onsets.size(), kTicks);
+  int lateOnTime = 0;
+  for (std::size_t i = 1; i < kTicks; ++i) {
+    const std::uint64_t unitEnd = onsets[i - 1] + 4410;
+    if (unitEnd >= takenAtCall[i]) {
+      EXPECT_EQ(onsets[i], unitEnd) << "tick " << i;
+      lateOnTime += lateness[i % std::size(lateness)] > 0.003;
+    } else {
+      EXPECT_GE(onsets[i], takenAtCall[i]) << "tick " << i;
+    }
+  }
+  EXPECT_GE(lateOnTime, static_cast<int>(kTicks) / 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceClockTest, ::testing::ValuesIn(kPatterns),
                          [](const auto& param) { return std::string(param.param.name); });
 
@@ -194,6 +237,29 @@ TEST(DeviceClock, SoundsStartAndStopAtTheProgramsFrameNotAtBlockBoundaries) {
   for (std::uint64_t f = stop + Mixer::kRampFrames; f < rig.heard.size() / 2; ++f) {
     ASSERT_EQ(rig.heard[2 * f], 0.0f) << f - stop << " frames after the stop";
   }
+}
+
+// Of two sounds that ended a moment apart, the program may have waited for
+// either: what it starts then begins at the later end, never inside a sound
+// still playing, and nothing it starts afterwards begins before it.
+TEST(DeviceClock, WhatTheProgramStartsAfterAnEndNeverBeginsBeforeTheLatestEnd) {
+  DeviceRig rig(kEven);
+  testing::WriteSilence(rig.folder.Path(), "spacer.wav", 44100, 4410);
+  rig.WriteClick("word.wav", 44100, 4454);  // ends a millisecond after the unit
+  rig.WriteClick("next.wav", 44100, 100);
+  rig.Run(0.1);
+  const BufferId spacer = rig.mixer.LoadWave("spacer.wav");
+  const BufferId word = rig.mixer.LoadWave("word.wav");
+  rig.mixer.PlayOnce(spacer);
+  rig.mixer.PlayOnce(word);
+  while (rig.mixer.IsPlaying(word)) rig.desktop.Yield();
+  rig.mixer.PlayOnce(rig.mixer.LoadWave("next.wav"));
+  rig.Run(0.001);
+  rig.mixer.PlayOnce(rig.mixer.LoadWave("next.wav"));
+  rig.Run(0.1);
+  const auto onsets = rig.Onsets();
+  ASSERT_EQ(onsets.size(), 2u);  // the two plays of "next" begin together
+  EXPECT_EQ(onsets[1] - onsets[0], 4454u);
 }
 
 }  // namespace
