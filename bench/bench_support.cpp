@@ -26,19 +26,6 @@ double Seconds(const timespec& t) {
 
 }  // namespace
 
-void WriteMonoWave(const std::filesystem::path& path, int sampleRate,
-                   const std::vector<double>& samples) {
-  const auto header =
-      PcmWaveHeader(sampleRate, 1, 16, static_cast<std::uint32_t>(samples.size() * 2));
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(header.data()), header.size());
-  for (double s : samples) {
-    const auto value = static_cast<std::int16_t>(std::lround(s * 32767));
-    const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-    out.write(bytes, 2);
-  }
-}
-
 BenchFolder::BenchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velo7-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "figures.h"
+#include "marks.h"
 
 namespace velo::bench {
 
@@ -29,9 +30,6 @@ class BenchFolder {
   std::filesystem::path path_;
 };
 
-// A 16-bit mono wave file of `samples` (each within -1..1).
-void WriteMonoWave(const std::filesystem::path& path, int sampleRate,
-                   const std::vector<double>& samples);
 
 // CPU time of the whole process (every thread), user plus system.
 double ProcessCpuSeconds();

@@ -7,11 +7,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <numbers>
 #include <optional>
 #include <vector>
 
+#include "marks.h"
 #include "recording_timeline.h"
+#include "support/temp_folder.h"
+#include "support/wave_writer.h"
 #include "word_fit.h"
 
 namespace velo::bench {
@@ -74,6 +78,25 @@ TEST(FirstSoundingFrame, FindsTheFirstFrameAtTheThresholdInEitherChannel) {
   EXPECT_EQ(FirstSoundingFrame(stereo, 21, 40, 0.01f), std::nullopt);  // the end is not searched
   EXPECT_EQ(FirstSoundingFrame(stereo, 21, 1000, 0.0005f), 30u);
   EXPECT_EQ(FirstSoundingFrame(stereo, 41, 1000, 0.0005f), std::nullopt);
+}
+
+// The tick benchmark's marks: one channel's marks only, each counted once
+// however it rings after resampling, either sign.
+TEST(MarkSpacing, ReadsEachChannelsMarksApart) {
+  testing::TempFolder folder;
+  std::vector<double> stereo(2 * 20000, 0.0);
+  for (const int frame : {0, 4410, 8820, 13230}) {  // right: the units
+    stereo[2 * frame + 1] = 0.5;
+    stereo[2 * frame + 3] = -0.3;  // the ring of a resampled mark
+  }
+  for (const int frame : {100, 4510, 9000}) stereo[2 * frame] = -0.5;  // left
+  std::ofstream(folder.Path() / "heard.wav", std::ios::binary)
+      << testing::WaveBytes(44100, 2, 16, stereo);
+  EXPECT_EQ(MarkSpacing(folder.Path(), 1), (std::vector<double>{100.0, 100.0, 100.0}));
+  const std::vector<double> left = MarkSpacing(folder.Path(), 0);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_DOUBLE_EQ(left[0], 100.0);
+  EXPECT_NEAR(left[1], 4490 * 1000.0 / 44100, 1e-9);
 }
 
 TEST(SpreadOf, TakesFiguresThatWereMeasured) {
