@@ -3,7 +3,8 @@
 # Linux one, from the zip a player gets:
 #  - the tick: windows_tick_bench.exe, 200 pause units on the live Windows
 #    desktop through SDL's Windows audio (WASAPI, which Wine plays into the
-#    rig's PulseAudio null sink);
+#    rig's PulseAudio null sink), and the same ticks as heard in its
+#    recording of the output;
 #  - korvo.exe racing at level 3 for 60 s, and velo7.exe waiting at its menu
 #    for 30 s after its announcement: CPU of the program's process, every
 #    thread included, split into the main thread (the game) and the others
@@ -37,7 +38,8 @@ not_measured() {
   for figure in "$@"; do echo "${figure%%:*} n/a ${figure##*:} $why"; done
 }
 tick_figures=(windows_tick_median:ms windows_tick_p99:ms windows_tick_max:ms
-  windows_ticks_off_by_over_2ms:ticks windows_waiting_in_pause_cpu:%core)
+  windows_tick_off_by_over_2ms:ticks windows_waiting_in_pause_cpu:%core windows_tick_heard_p99:ms
+  windows_tick_sounds_p99:ms)
 race_figures=(windows_live_race_cpu:%core windows_live_race_cpu_main_thread:%core
   windows_live_race_cpu_other_threads:%core windows_live_race_cpu_wine_sound_threads:%core
   windows_live_race_cpu_without_wine_sound:%core windows_live_race_wineserver_cpu:%core)
