@@ -14,6 +14,8 @@
 //   windows_tick_bench.exe      (bench/windows_live.sh runs it under Wine)
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
