@@ -15,8 +15,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "sound/wave_file.h"
-
 namespace velo::bench {
 namespace {
 

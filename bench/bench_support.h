@@ -30,7 +30,6 @@ class BenchFolder {
   std::filesystem::path path_;
 };
 
-
 // CPU time of the whole process (every thread), user plus system.
 double ProcessCpuSeconds();
 // CPU time of the calling thread alone.

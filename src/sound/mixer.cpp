@@ -129,24 +129,20 @@ std::uint64_t Mixer::SyncLocked() {
 }
 
 std::uint64_t Mixer::MomentLocked(std::uint64_t now) {
-  std::uint64_t moment = now;
+  // The latest end not yet mixed; an end is never frame 0 (it comes after
+  // the frame the sound was played at), so 0 means there is none.
   std::uint64_t latestEnd = 0;
-  bool ended = false;
   for (BufferId id : active_) {
     const Voice& voice = *Find(id);
     // An end that had already passed when the sound was played (a sound
     // shorter than the program's lateness) is not one it can have waited for.
     if (voice.state == Voice::State::kOnce && voice.endFrame <= now &&
-        voice.endFrame >= nextMixFrame_ && voice.endFrame > voice.playedAt &&
-        (!ended || voice.endFrame > latestEnd)) {
-      latestEnd = voice.endFrame;
-      ended = true;
+        voice.endFrame >= nextMixFrame_ && voice.endFrame > voice.playedAt) {
+      latestEnd = std::max(latestEnd, voice.endFrame);
     }
   }
-  if (ended) moment = latestEnd;
-  moment = std::max({moment, lastMoment_, nextMixFrame_});
-  lastMoment_ = moment;
-  return moment;
+  lastMoment_ = std::max({latestEnd > 0 ? latestEnd : now, lastMoment_, nextMixFrame_});
+  return lastMoment_;
 }
 
 std::uint64_t Mixer::PositionAt(const Voice& voice, std::uint64_t frame) const {

@@ -42,12 +42,12 @@ namespace velo {
 // shifts nothing the player hears. The end taken is the latest one not yet
 // mixed among sounds that were still ahead of the program when it played
 // them, so nothing begins before a sound the program may have been waiting
-// for has ended, and the moments given never go back.
-// Only frames an output already has are out of reach. The device clock
-// keeps kJoinFrames ahead of what the device has taken, so a program that
-// comes back that soon always finds them unmixed (and mostly much later,
-// until the device takes its next block); in catch-up mode the mix holds
-// back that long at the end of a sound that has just ended.
+// for has ended, and the moments given never go back. Only frames an output
+// already has are out of reach. The device clock keeps kJoinFrames ahead of
+// what the device has taken, so a program that comes back that soon always
+// finds them unmixed (and mostly much later, until the device takes its
+// next block); in catch-up mode the mix holds back that long at the end of a
+// sound that has just ended.
 class Mixer final : public SoundControl {
  public:
   static constexpr int kOutputRate = 44100;

@@ -89,6 +89,30 @@ struct DeviceRig {
   std::vector<float> block_;
 };
 
+// How late the program comes back from each unit, in turn: within the
+// margin the clock keeps, and up to nearly a block beyond it.
+constexpr double kLateness[] = {0.0, 0.002, 0.005, 0.009, 0.014, 0.020, 0.0035, 0.011};
+
+// Each onset after the first (`what` i) comes exactly a unit after the one
+// before whenever the device had not yet taken that frame (takenAt[i]) when
+// the program played it, and in frames not yet taken otherwise. Returns how
+// many of the exact ones the program played more than 3 ms late (late[i]).
+int ExpectOnTheUnitsGrid(const std::vector<std::uint64_t>& onsets,
+                         const std::vector<std::uint64_t>& takenAt, const std::vector<double>& late,
+                         const char* what) {
+  int lateOnTime = 0;
+  for (std::size_t i = 1; i < onsets.size(); ++i) {
+    const std::uint64_t unitEnd = onsets[i - 1] + 4410;
+    if (unitEnd >= takenAt[i]) {
+      EXPECT_EQ(onsets[i], unitEnd) << what << " " << i;
+      lateOnTime += late[i] > 0.003;
+    } else {
+      EXPECT_GE(onsets[i], takenAt[i]) << what << " " << i;
+    }
+  }
+  return lateOnTime;
+}
+
 class DeviceClockTest : public ::testing::TestWithParam<DevicePattern> {};
 
 TEST_P(DeviceClockTest, PauseUnitsChainExactlyAtTheDevicesRate) {
@@ -136,28 +160,20 @@ TEST_P(DeviceClockTest, AUnitPlayedLateIsJoinedWhileTheFramesAfterTheEndAreNotTa
   rig.WriteClick("spacer.wav", 22050, 2205);
   Playback p{rig.desktop, rig.mixer};
   p.spacer = rig.mixer.LoadWave("spacer.wav");
-  const double lateness[] = {0.0, 0.002, 0.005, 0.009, 0.014, 0.020, 0.0035, 0.011};
   constexpr std::size_t kUnits = 160;
   std::vector<std::uint64_t> takenAtReplay;
+  std::vector<double> lateAtReplay{0.0};
   for (std::size_t i = 0; i < kUnits; ++i) {
     takenAtReplay.push_back(rig.clock.Handed());
     Pause(p, 1);
-    rig.Run(lateness[i % std::size(lateness)]);
+    lateAtReplay.push_back(kLateness[i % std::size(kLateness)]);
+    rig.Run(lateAtReplay.back());
   }
   rig.Run(0.2);
 
   const auto onsets = rig.Onsets();
   ASSERT_EQ(onsets.size(), kUnits);
-  int lateJoins = 0;
-  for (std::size_t i = 1; i < kUnits; ++i) {
-    const std::uint64_t end = onsets[i - 1] + 4410;
-    if (end >= takenAtReplay[i]) {
-      EXPECT_EQ(onsets[i], end) << "unit " << i;
-      lateJoins += lateness[(i - 1) % std::size(lateness)] > 0.003;
-    } else {
-      EXPECT_GE(onsets[i], takenAtReplay[i]) << "unit " << i;
-    }
-  }
+  const int lateJoins = ExpectOnTheUnitsGrid(onsets, takenAtReplay, lateAtReplay, "unit");
   // Most units that came back later than a few milliseconds still found the
   // end unmixed: the device takes a block at a time, 23 ms apart.
   EXPECT_GE(lateJoins, static_cast<int>(kUnits) / 4);
@@ -175,12 +191,13 @@ TEST_P(DeviceClockTest, SoundsATickStartsBeginWhereItsUnitEndedHoweverLateItCame
   p.spacer = rig.mixer.LoadWave("spacer.wav");
   const BufferId call = rig.mixer.LoadWave("call.wav");
   const BufferId engine = rig.mixer.LoadWave("spacer.wav");
-  const double lateness[] = {0.0, 0.002, 0.005, 0.009, 0.014, 0.020, 0.0035, 0.011};
   constexpr std::size_t kTicks = 120;
   std::vector<std::uint64_t> takenAtCall;
+  std::vector<double> lateAtCall;
   Pause(p, 1);
   for (std::size_t i = 0; i < kTicks; ++i) {
-    rig.Run(lateness[i % std::size(lateness)]);
+    lateAtCall.push_back(kLateness[i % std::size(kLateness)]);
+    rig.Run(lateAtCall.back());
     takenAtCall.push_back(rig.clock.Handed());
     // A tick also stops and starts other sounds; none of it may move the
     // moment its sounds begin at.
@@ -193,16 +210,7 @@ TEST_P(DeviceClockTest, SoundsATickStartsBeginWhereItsUnitEndedHoweverLateItCame
 
   const auto onsets = rig.Onsets();
   ASSERT_EQ(onsets.size(), kTicks);
-  int lateOnTime = 0;
-  for (std::size_t i = 1; i < kTicks; ++i) {
-    const std::uint64_t unitEnd = onsets[i - 1] + 4410;
-    if (unitEnd >= takenAtCall[i]) {
-      EXPECT_EQ(onsets[i], unitEnd) << "tick " << i;
-      lateOnTime += lateness[i % std::size(lateness)] > 0.003;
-    } else {
-      EXPECT_GE(onsets[i], takenAtCall[i]) << "tick " << i;
-    }
-  }
+  const int lateOnTime = ExpectOnTheUnitsGrid(onsets, takenAtCall, lateAtCall, "tick");
   EXPECT_GE(lateOnTime, static_cast<int>(kTicks) / 4);
 }
 
