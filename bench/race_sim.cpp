@@ -64,7 +64,7 @@ Outcome SimulateRace(const velo::TrackDefinition& track) {
   for (const auto& call : trace.calls)
     outcome.crashes += call.op == "PlayOnce" && call.sound == "crash";
   const velo::RecordsTable records =
-      velo::ReadRecords(folder, std::string(track.recordsFile)).table;
+      velo::ReadRecords(folder, folder, std::string(track.recordsFile)).table;
   outcome.raceSeconds = records.At(9, 1).time;
   outcome.finished = !desktop.TimedOut() && outcome.raceSeconds > 0.0 &&
                      !desktop.Started().empty() && desktop.Started().back().programName == "velo7";

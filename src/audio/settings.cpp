@@ -39,11 +39,12 @@ std::string FormatSettingNumber(double value) {
   return std::string(text, end);
 }
 
-std::optional<double> ReadSettingFile(const std::filesystem::path& folder,
+std::optional<double> ReadSettingFile(const std::filesystem::path& saveFolder,
+                                      const std::filesystem::path& gameFolder,
                                       const std::string& name) {
-  const auto contents = ReadTextFile(folder, name);
-  if (!contents) return std::nullopt;
-  return ParseSettingNumber(*contents);
+  const auto kept = ReadKeptFile(saveFolder, gameFolder, name);
+  if (!kept || !kept->text) return std::nullopt;
+  return ParseSettingNumber(*kept->text);
 }
 
 WriteFailure WriteSettingFile(const std::filesystem::path& folder, const std::string& name,
@@ -51,14 +52,16 @@ WriteFailure WriteSettingFile(const std::filesystem::path& folder, const std::st
   return ReplaceTextFile(folder, name, FormatSettingNumber(value) + "\r\n");
 }
 
-std::optional<double> ReadStoredSpeechRate(const std::filesystem::path& folder) {
-  const auto rate = ReadSettingFile(folder, kSpeechRateFile);
-  if (!rate || *rate < kSlowestSpeechRate || *rate > kFastestSpeechRate) return std::nullopt;
+std::optional<double> ReadStoredSpeechRate(const std::filesystem::path& saveFolder,
+                                           const std::filesystem::path& gameFolder) {
+  const auto rate = ReadSettingFile(saveFolder, gameFolder, kSpeechRateFile);
+  if (!rate || *rate < kSlowestSpeechRate) return std::nullopt;
   return rate;
 }
 
-double ReadSpeechRate(const std::filesystem::path& folder) {
-  return ReadStoredSpeechRate(folder).value_or(kDefaultSpeechRate);
+double ReadSpeechRate(const std::filesystem::path& saveFolder,
+                      const std::filesystem::path& gameFolder) {
+  return ReadStoredSpeechRate(saveFolder, gameFolder).value_or(kDefaultSpeechRate);
 }
 
 }  // namespace velo

@@ -21,24 +21,27 @@ std::optional<double> ParseSettingNumber(std::string_view text);
 // while reading back to the same value ("11025", "83.456").
 std::string FormatSettingNumber(double value);
 
-// The number in a one-line file of `folder`; empty when the file is
-// missing or holds no number.
-std::optional<double> ReadSettingFile(const std::filesystem::path& folder, const std::string& name);
+// The number in a one-line settings file, read where it is kept (see
+// ReadKeptFile); empty when neither folder has it or it holds no number.
+std::optional<double> ReadSettingFile(const std::filesystem::path& saveFolder,
+                                      const std::filesystem::path& gameFolder,
+                                      const std::string& name);
 // Replaces the file atomically with one line: the number, CR, LF.
 [[nodiscard]] WriteFailure WriteSettingFile(const std::filesystem::path& folder,
                                             const std::string& name, double value);
 
-// The speech rates the launcher's menu can reach from the default, in its
-// steps of 500 Hz. A rate outside them comes only from an edited file, and
-// at the slowest rates the sound control has a single word would last for
-// hours: such a file counts as holding no rate.
+// Below this rate a single word would last for hours, and the game would
+// seem hung: a file holding less counts as holding no rate. There is no
+// upper limit: a rate above what the sound control can play is heard at its
+// fastest and kept as it is, so the menu lowers it from there.
 inline constexpr double kSlowestSpeechRate = 25.0;
-inline constexpr double kFastestSpeechRate = 79525.0;
 
-// The speech rate in the speech-rate file of `folder`; empty when it is
-// missing or holds no rate in that range.
-std::optional<double> ReadStoredSpeechRate(const std::filesystem::path& folder);
+// The speech rate in the speech-rate file, read where it is kept; empty when
+// there is none, or it holds no rate or one below the slowest.
+std::optional<double> ReadStoredSpeechRate(const std::filesystem::path& saveFolder,
+                                           const std::filesystem::path& gameFolder);
 // The speech rate a program plays at: the stored one, else the default.
-double ReadSpeechRate(const std::filesystem::path& folder);
+double ReadSpeechRate(const std::filesystem::path& saveFolder,
+                      const std::filesystem::path& gameFolder);
 
 }  // namespace velo

@@ -11,7 +11,7 @@ namespace velo {
 
 SpeakerOrientation CheckSpeakers(Playback& p, const SpeakerCheckWaits& waits) {
   const auto folder = p.desktop.SaveFolder();
-  const auto stored = ReadSettingFile(folder, kSpeakerFile);
+  const auto stored = ReadSettingFile(folder, p.desktop.Folder(), kSpeakerFile);
   if (stored == 1.0) return SpeakerOrientation::kAsExpected;
   if (stored == 2.0) return SpeakerOrientation::kSwapped;
 

@@ -68,6 +68,15 @@ void RemoveAbandonedTemporaries(const std::filesystem::path& folder, const std::
   for (const auto& path : abandoned) std::filesystem::remove(path, error);
 }
 
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return contents.str();
+}
+
 }  // namespace
 
 // The folder is listed even when the exact name exists: a file system that
@@ -112,12 +121,20 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& folder,
                                         const std::string& name) {
   const auto path = FindFileIgnoringCase(folder, name);
   if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return contents.str();
+  return ReadWholeFile(*path);
+}
+
+std::optional<KeptFile> ReadKeptFile(const std::filesystem::path& saveFolder,
+                                     const std::filesystem::path& gameFolder,
+                                     const std::string& name) {
+  if (const auto saved = FindFileIgnoringCase(saveFolder, name)) {
+    return KeptFile{*saved, ReadWholeFile(*saved), false};
+  }
+  if (gameFolder == saveFolder) return std::nullopt;
+  if (const auto brought = FindFileIgnoringCase(gameFolder, name)) {
+    return KeptFile{*brought, ReadWholeFile(*brought), true};
+  }
+  return std::nullopt;
 }
 
 WriteFailure ReplaceTextFile(const std::filesystem::path& folder, const std::string& name,

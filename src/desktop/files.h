@@ -36,6 +36,27 @@ bool FilePresent(const std::filesystem::path& folder, const std::string& name);
 std::optional<std::string> ReadTextFile(const std::filesystem::path& folder,
                                         const std::string& name);
 
+// A file the game keeps (a settings file, a records file) as a program
+// finds it.
+struct KeptFile {
+  // Where it was found, with its name as it is on the disk.
+  std::filesystem::path path;
+  // What it holds; empty when it is there but cannot be read.
+  std::optional<std::string> text;
+  // Found in the game folder (the save folder, being another, has none): it
+  // is only read there, and written to the save folder.
+  bool inGameFolder = false;
+};
+
+// Finds and reads a kept file. The files are written to the save folder,
+// but a player may bring them along in the game folder, which cannot always
+// be written (unpacked under a system folder, or shared): the save folder's
+// file counts when it has one of that name, else the game folder's. Names
+// are matched without regard to letter case. Empty when neither has one.
+std::optional<KeptFile> ReadKeptFile(const std::filesystem::path& saveFolder,
+                                     const std::filesystem::path& gameFolder,
+                                     const std::string& name);
+
 // How a write went: nothing when the file was written, else why not, in
 // words fit for a line that tells the player.
 using WriteFailure = std::optional<std::string>;

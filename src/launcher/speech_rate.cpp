@@ -17,12 +17,13 @@ constexpr double kFasterBelow = 79500.0;
 }  // namespace
 
 double PrepareSpeechRate(Desktop& desktop) {
-  // A missing file, one without a rate and one with a rate the menu cannot
-  // reach are all written anew with the default, so the race programs find a
-  // rate there. Read even right after creating it: the rate in force is
-  // always the one a race program started next would read.
-  const auto folder = desktop.SaveFolder();
-  if (const auto stored = ReadStoredSpeechRate(folder)) return *stored;
+  // A missing file and one without a rate (or with one so slow it would
+  // seem to hang) are written anew with the default, so the race programs
+  // find a rate there. Any other rate is kept as it is, file and all, also
+  // one brought along in a game folder that cannot be written.
+  if (const auto stored = ReadStoredSpeechRate(desktop.SaveFolder(), desktop.Folder())) {
+    return *stored;
+  }
   WriteSpeechRate(desktop, kDefaultSpeechRate);
   return kDefaultSpeechRate;
 }

@@ -95,7 +95,7 @@ AfterRace FinishedRace(RaceForm& form) {
   }
   const std::filesystem::path folder = p.desktop.SaveFolder();
   const std::string recordsFile(form.track.recordsFile);
-  RecordsRead records = ReadRecords(folder, recordsFile);
+  RecordsRead records = ReadRecords(folder, p.desktop.Folder(), recordsFile);
   if (records.problem) p.desktop.TellProblem(*records.problem);
   RecordEntry& entry = records.table.At(s.lapsToRace, s.difficulty);
   // Settled once, before anything is spoken: a key that skips the record

@@ -68,7 +68,7 @@ bool RaceStartUp(RaceForm& form) {
   Playback& p = form.playback;
   RaceState& s = form.state;
   p.desktop.ShowTitle(std::string(form.track.titleLine));
-  p.speechRate = ReadSpeechRate(p.desktop.SaveFolder());
+  p.speechRate = ReadSpeechRate(p.desktop.SaveFolder(), p.desktop.Folder());
   LoadKeptSounds(form);
   Pause(p, 5);
   p.speakerOrientation = CheckSpeakers(p, {[&p] { Pause(p, 6); }, [&p] { Pause(p, 4); }});

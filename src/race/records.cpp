@@ -89,31 +89,35 @@ std::optional<std::string> KeepDamagedRecords(const std::filesystem::path& folde
   return std::nullopt;
 }
 
-RecordsRead ReadRecords(const std::filesystem::path& folder, const std::string& fileName) {
+RecordsRead ReadRecords(const std::filesystem::path& saveFolder,
+                        const std::filesystem::path& gameFolder, const std::string& fileName) {
   RecordsRead read;
-  const auto found = FindFileIgnoringCase(folder, fileName);
-  if (found) {
-    const auto text = ReadTextFile(folder, fileName);
-    if (text) {
-      if (auto table = ParseRecords(*text)) {
-        read.table = *std::move(table);
-        return read;
-      }
+  const auto kept = ReadKeptFile(saveFolder, gameFolder, fileName);
+  if (kept && kept->text) {
+    if (auto table = ParseRecords(*kept->text)) {
+      // One brought along in the game folder is the start of the first
+      // write to the save folder.
+      read.table = *std::move(table);
+      return read;
     }
-    // Keep what the damaged file holds; if it cannot be moved aside, leave it
-    // in place rather than write over it.
-    const std::string actualName = found->filename().string();
-    if (!KeepDamagedRecords(folder, actualName, LocalTime(std::time(nullptr)))) {
+  }
+  // Keep what a damaged file in the save folder holds; if it cannot be moved
+  // aside, leave it in place rather than write over it. One brought along in
+  // the game folder is left as it is there, and the fresh file in the save
+  // folder takes its place.
+  if (kept && !kept->inGameFolder) {
+    const std::string actualName = kept->path.filename().string();
+    if (!KeepDamagedRecords(saveFolder, actualName, LocalTime(std::time(nullptr)))) {
       read.writable = false;
-      read.problem = (folder / actualName).string() +
+      read.problem = (saveFolder / actualName).string() +
                      " is damaged and could not be kept aside; it is left as it is, and no "
                      "record is saved in it";
       return read;
     }
   }
-  if (const auto failure = WriteRecords(folder, fileName, read.table)) {
-    read.problem =
-        "the records file " + (folder / fileName).string() + " could not be created: " + *failure;
+  if (const auto failure = WriteRecords(saveFolder, fileName, read.table)) {
+    read.problem = "the records file " + (saveFolder / fileName).string() +
+                   " could not be created: " + *failure;
   }
   return read;
 }

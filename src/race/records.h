@@ -56,11 +56,14 @@ struct RecordsRead {
   std::optional<std::string> problem;
 };
 
-// Reads the track's records file. When it is missing or does not hold the 27
-// pairs, every entry is empty and the file is written anew with the empty
-// table; a damaged file is first kept aside (see KeepDamagedRecords) so no
-// record is lost without a trace, and left as it is when that fails.
-RecordsRead ReadRecords(const std::filesystem::path& folder, const std::string& fileName);
+// Reads the track's records file where it is kept (see ReadKeptFile). When
+// it is missing or does not hold the 27 pairs, every entry is empty and the
+// file is written anew in the save folder with the empty table; a damaged
+// file in the save folder is first kept aside (see KeepDamagedRecords) so no
+// record is lost without a trace, and left as it is when that fails. A file
+// read from the game folder is never moved or written there.
+RecordsRead ReadRecords(const std::filesystem::path& saveFolder,
+                        const std::filesystem::path& gameFolder, const std::string& fileName);
 // Replaces the file with the whole table, atomically: a crash or power cut
 // leaves the old file or the new one, never half of one.
 [[nodiscard]] WriteFailure WriteRecords(const std::filesystem::path& folder,

@@ -115,9 +115,9 @@ class SoakPlayer final : public Player {
   }
 
   void CheckLauncher(const std::string& where, const ProgramRun& run) {
-    const auto rate = ReadSettingFile(folder_, kSpeechRateFile);
+    const auto rate = ReadSettingFile(folder_, folder_, kSpeechRateFile);
     if (rate != speechRate_) Fault(where + "the speech-rate file does not hold the rate chosen");
-    if (ReadSettingFile(folder_, kSpeakerFile) != 1.0) {
+    if (ReadSettingFile(folder_, folder_, kSpeakerFile) != 1.0) {
       Fault(where + "the speaker file does not hold the answer given");
     }
     if (AllRaced()) {

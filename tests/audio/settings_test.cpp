@@ -49,11 +49,11 @@ TEST(Settings, WritesPlainDecimalsThatReadBackTheSame) {
 
 TEST(Settings, SpeechRateDefaultsUnlessTheFileHoldsANumber) {
   testing::TempFolder folder;
-  EXPECT_EQ(ReadSpeechRate(folder.Path()), 11025);
+  EXPECT_EQ(ReadSpeechRate(folder.Path(), folder.Path()), 11025);
   folder.Write("speechsp.txt", "text\r\n");
-  EXPECT_EQ(ReadSpeechRate(folder.Path()), 11025);
+  EXPECT_EQ(ReadSpeechRate(folder.Path(), folder.Path()), 11025);
   folder.Write("speechsp.txt", " 79525 \r\n");
-  EXPECT_EQ(ReadSpeechRate(folder.Path()), 79525);
+  EXPECT_EQ(ReadSpeechRate(folder.Path(), folder.Path()), 79525);
 
   ASSERT_EQ(WriteSettingFile(folder.Path(), "speakcfg.txt", 2), std::nullopt);
   EXPECT_EQ(folder.Read("speakcfg.txt"), "2\r\n");

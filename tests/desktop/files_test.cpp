@@ -28,6 +28,40 @@ TEST(Files, PresenceIgnoresLetterCaseButPrefersAnExactMatch) {
   EXPECT_EQ(*ReadTextFile(folder.Path(), "speechsp.txt"), "2\r\n");
 }
 
+TEST(Files, AKeptFileIsTheSaveFoldersElseTheGameFolders) {
+  const struct {
+    const char* saved;    // name in the save folder; nullptr: none
+    const char* brought;  // name in the game folder; nullptr: none
+    const char* found;    // what is read; nullptr: nothing
+    bool inGameFolder;
+  } cases[] = {
+      {"SpeechSP.txt", "speechsp.txt", "saved", false},
+      {nullptr, "SPEECHSP.TXT", "brought", true},
+      {"speakcfg.txt", "speakcfg.txt", nullptr, false},
+      {nullptr, nullptr, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.saved ? c.saved : "-") + " " + (c.brought ? c.brought : "-"));
+    TempFolder save, game;
+    if (c.saved) save.Write(c.saved, "saved");
+    if (c.brought) game.Write(c.brought, "brought");
+    const auto kept = ReadKeptFile(save.Path(), game.Path(), "speechsp.txt");
+    ASSERT_EQ(kept.has_value(), c.found != nullptr);
+    if (!kept) continue;
+    EXPECT_EQ(kept->text, c.found);
+    EXPECT_EQ(kept->inGameFolder, c.inGameFolder);
+    EXPECT_EQ(kept->path, (c.inGameFolder ? game.Path() / c.brought : save.Path() / c.saved));
+  }
+
+  // One folder for both: the file is the save folder's.
+  TempFolder both;
+  both.Write("Varnel.REC", "pairs");
+  const auto kept = ReadKeptFile(both.Path(), both.Path(), "varnel.rec");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->text, "pairs");
+  EXPECT_FALSE(kept->inGameFolder);
+}
+
 TEST(Files, ReplaceWritesTheWholeFileAndLeavesNoTemporaryBehind) {
   TempFolder folder;
   folder.Write("Varnel.REC", "old");

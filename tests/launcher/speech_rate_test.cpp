@@ -51,8 +51,8 @@ TEST(SpeechRate, SAndFStepBy500WithinLimitsTestedBeforeTheStepAndKWritesTheRate)
       {"500\r\n", {kSlower, kFaster, kKeep}, {500, 500, 1000}, "1000\r\n"},
       {"79025\r\n", {kFaster, kFaster, kKeep}, {79025, 79525, 79525}, "79525\r\n"},
       {"79500\r\n", {kFaster, kSlower, kKeep}, {79500, 79500, 79000}, "79000\r\n"},
-      // A rate the menu cannot reach counts as none: the default.
-      {"90000\r\n", {kFaster, kKeep}, {11025, 11525}, "11525\r\n"},
+      // Above what the menu reaches: F does nothing, S lowers it from there.
+      {"90000\r\n", {kFaster, kSlower, kKeep}, {90000, 90000, 89500}, "89500\r\n"},
       // Other keys only repeat the prompt; K writes the file even unchanged.
       {" 11025 \r\n", {"65", "27", "49", kKeep}, {11025, 11025, 11025, 11025}, "11025\r\n"},
   };
@@ -72,19 +72,21 @@ TEST(SpeechRate, SAndFStepBy500WithinLimitsTestedBeforeTheStepAndKWritesTheRate)
   }
 }
 
-// A file holding a rate the menu cannot reach, or something that is not a
-// rate at all, is taken for a missing one: 11025, written anew. At 1 Hz one
-// word would last hours and the game would seem hung.
-TEST(SpeechRate, ARateOutsideTheMenusRangeIsTheDefaultAndWrittenAnew) {
+// A file holding no rate, or one so slow that a single word would last
+// hours and the game would seem hung, is taken for a missing one: 11025,
+// written anew. Any other rate is taken as it is and the file left alone,
+// however fast (the sound control plays what it cannot reach at its fastest).
+TEST(SpeechRate, ARateBelow25OrNoRateIsTheDefaultAndWrittenAnewAnyOtherIsKept) {
   const struct {
     const char* stored;
     std::int64_t heard;
     const char* after;
   } cases[] = {
-      {"0\r\n", 11025, "11025\r\n"},      {"-500\r\n", 11025, "11025\r\n"},
-      {"0x2B11\r\n", 11025, "11025\r\n"}, {"24.9\r\n", 11025, "11025\r\n"},
-      {"79526\r\n", 11025, "11025\r\n"},  {"1e9\r\n", 11025, "11025\r\n"},
-      {"25\r\n", 25, "25\r\n"},           {" 79525 \r\n", 79525, " 79525 \r\n"},
+      {"0\r\n", 11025, "11025\r\n"},         {"-500\r\n", 11025, "11025\r\n"},
+      {"0x2B11\r\n", 11025, "11025\r\n"},    {"24.9\r\n", 11025, "11025\r\n"},
+      {"12abc\r\n", 11025, "11025\r\n"},     {"25\r\n", 25, "25\r\n"},
+      {" 79525 \r\n", 79525, " 79525 \r\n"}, {"79526\r\n", 79526, "79526\r\n"},
+      {"90000\r\n", 90000, "90000\r\n"},     {"1e9\r\n", 1000000000, "1e9\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -94,7 +96,7 @@ TEST(SpeechRate, ARateOutsideTheMenusRangeIsTheDefaultAndWrittenAnew) {
     EXPECT_EQ(rig.RatesOf("pnoc"), std::vector<std::int64_t>{c.heard});
     EXPECT_EQ(rig.folder.Read("speechsp.txt"), c.after);
     // A race program started next reads the same rate.
-    EXPECT_EQ(ReadSpeechRate(rig.folder.Path()), c.heard);
+    EXPECT_EQ(ReadSpeechRate(rig.folder.Path(), rig.folder.Path()), c.heard);
   }
 }
 

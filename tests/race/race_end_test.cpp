@@ -196,6 +196,42 @@ TEST(RaceEnd, ADamagedFileThatCannotBeKeptAsideIsLeftAsItIs) {
       << rig.desktop.Problems()[0];
 }
 
+// Records kept in the user's folder (the game folder could not be written)
+// are the ones that count; those brought along in the game folder are only
+// read, never renamed or written over, even when damaged.
+TEST(RaceEnd, RecordsSavedElsewhereWinAndTheGameFoldersAreLeftAsTheyAre) {
+  RecordsTable brought, saved;
+  brought.At(1, 1) = {80.25, "1/2/2026"};
+  saved.At(1, 1) = {60.5, "1/3/2026"};
+  const std::string damaged = "61.25\r\n1/2/2026\r\n";
+  RecordsTable won;
+  won.At(1, 1) = {70, "12/13/2026"};
+  const struct {
+    std::string inGameFolder;
+    const RecordsTable* inSaveFolder;
+    bool newRecord;
+    std::string savedAfter;
+  } cases[] = {
+      {FormatRecords(brought), &saved, false, FormatRecords(saved)},
+      {damaged, nullptr, true, FormatRecords(won)},
+  };
+  for (const auto& c : cases) {
+    FinishRig rig(1, 1, 70);
+    rig.folder.Write("varnel.rec", c.inGameFolder);
+    testing::TempFolder save;
+    if (c.inSaveFolder) save.Write("VARNEL.REC", FormatRecords(*c.inSaveFolder));
+    rig.desktop.SetSaveFolder(save.Path());
+    rig.desktop.PressOnSound("plag", kKeyN);
+    FinishedRace(rig.form);
+
+    const Words spoken = rig.Spoken();
+    EXPECT_EQ(std::find(spoken.begin(), spoken.end(), "nr") != spoken.end(), c.newRecord);
+    EXPECT_EQ(save.Read(c.inSaveFolder ? "VARNEL.REC" : "varnel.rec"), c.savedAfter);
+    EXPECT_EQ(rig.folder.Read("varnel.rec"), c.inGameFolder);
+    EXPECT_EQ(rig.desktop.Problems(), std::vector<std::string>{});
+  }
+}
+
 TEST(RaceEnd, AKeyDuringTheResultGoesToTheQuestionAndTheRecordIsStillKept) {
   FinishRig rig(1, 1, 70);
   rig.desktop.PressOnSound("ytf", "32", 0.1);

@@ -124,7 +124,35 @@ TEST(RaceProgram, TheSpeakerCheckRunsWhenTheSettingIsMissing) {
                                                       " lor " + Repeat(",", 4) + " yorn , ");
   // Tried on the left (orientation 1), then on the right, accepted there.
   EXPECT_EQ(rig.heard.Values("SetPan", "lor"), (std::vector<std::int64_t>{-9999, 9999}));
-  EXPECT_EQ(ReadSettingFile(rig.folder.Path(), kSpeakerFile), 2);
+  EXPECT_EQ(ReadSettingFile(rig.folder.Path(), rig.folder.Path(), kSpeakerFile), 2);
+}
+
+// Where the game keeps its settings is not the game folder (that one could
+// not be written): a setting saved there counts, else the one brought along
+// in the game folder.
+TEST(RaceProgram, SettingsAreReadWhereTheyAreSavedElseFromTheGameFolder) {
+  const struct {
+    const char* saved;  // speech rate in the save folder; nullptr: none
+    std::int64_t heard;
+  } cases[] = {{nullptr, 16000}, {"20000\r\n", 20000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved ? c.saved : "nothing saved");
+    ProgramRig rig(std::string(kLaunchToken), false);
+    rig.folder.Write("SPEECHSP.TXT", "16000\r\n");
+    rig.folder.Write("Speakcfg.txt", "2\r\n");
+    testing::TempFolder save;
+    if (c.saved) save.Write("speechsp.txt", c.saved);
+    rig.desktop.SetSaveFolder(save.Path());
+    rig.desktop.PressOnSound("edl", "49");
+    rig.desktop.PressOnSound("ptnoltr", "49");
+    rig.desktop.PressOnSound("careng", kKeyEscape, 1.05);
+    rig.desktop.PressOnSound("plag", kKeyN);
+    rig.Run(TrackOf("zarin"));
+
+    EXPECT_EQ(rig.heard.Values("SetFrequency", "wtt"), std::vector<std::int64_t>{c.heard});
+    EXPECT_EQ(rig.heard.Starts("lor"), 0);
+    EXPECT_FALSE(save.Exists("speakcfg.txt"));
+  }
 }
 
 TEST(RaceProgram, SoundsThatFailTheCheckAtStartUpEndTheProgramBeforeTheRace) {

@@ -83,7 +83,7 @@ TEST(Records, ARaceAsFastAsTheRecordOrOnAnEmptyEntryIsANewRecord) {
 
 TEST(Records, AMissingFileIsCreatedEmptyAndAGoodOneLeftAsItIs) {
   TempFolder folder;
-  const RecordsTable read = ReadRecords(folder.Path(), "varnel.rec").table;
+  const RecordsTable read = ReadRecords(folder.Path(), folder.Path(), "varnel.rec").table;
   EXPECT_EQ(read.At(5, 2).time, 0);
   EXPECT_EQ(read.At(5, 2).date, "2/02/01");
   EXPECT_EQ(folder.Read("varnel.rec"), FormatRecords(RecordsTable{}));
@@ -94,7 +94,7 @@ TEST(Records, AMissingFileIsCreatedEmptyAndAGoodOneLeftAsItIs) {
   std::string text = FormatRecords(table);
   text.replace(text.find("45.5"), 4, " 45.5 ");
   folder.Write("ZARIN.REC", text);
-  EXPECT_EQ(ReadRecords(folder.Path(), "zarin.rec").table.At(2, 1).time, 45.5);
+  EXPECT_EQ(ReadRecords(folder.Path(), folder.Path(), "zarin.rec").table.At(2, 1).time, 45.5);
   EXPECT_EQ(folder.Read("ZARIN.REC"), text);
   // Left under its own name (a file system may ignore case, so the folder
   // is asked for the name itself).
@@ -111,7 +111,7 @@ TEST(Records, ADamagedFileIsKeptAsideBeforeTheEmptyTableReplacesIt) {
 
   for (const std::string& name : {aside, aside + "-2"}) {
     folder.Write("varnel.rec", cut);
-    const RecordsTable read = ReadRecords(folder.Path(), "varnel.rec").table;
+    const RecordsTable read = ReadRecords(folder.Path(), folder.Path(), "varnel.rec").table;
     EXPECT_EQ(read.At(1, 1).time, 0);
     EXPECT_EQ(folder.Read("varnel.rec"), FormatRecords(RecordsTable{}));
     EXPECT_EQ(folder.Read(name), cut) << name;
