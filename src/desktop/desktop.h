@@ -65,7 +65,8 @@ class Desktop {
   virtual std::filesystem::path SaveFolder() = 0;
   // Tells of something that went wrong and has no sound of its own (a file
   // not saved, a program not started): one line on standard error, after
-  // the program's name.
+  // the program's name. The real desktops also add it, with the date and
+  // time, to the log in the save folder (problem_log.h).
   virtual void TellProblem(const std::string& line) = 0;
 
   // Starts another program of the game from the game's own folder, maximised

@@ -1,11 +1,13 @@
 #include "desktop/live_desktop.h"
 
 #include <cstdio>
+#include <ctime>
 #include <system_error>
 #include <utility>
 
 #include "desktop/clock.h"
 #include "desktop/files.h"
+#include "desktop/problem_log.h"
 #include "desktop/process.h"
 
 namespace velo {
@@ -34,6 +36,13 @@ std::filesystem::path LiveDesktop::SaveFolder() {
 void LiveDesktop::TellProblem(const std::string& line) {
   std::fprintf(stderr, "%s: %s\n", programName_.c_str(), line.c_str());
   std::fflush(stderr);
+  // Also kept in the log: a window program's standard error is seen by
+  // nobody. The game goes on whatever becomes of the log.
+  try {
+    AppendToProblemLog(SaveFolder(),
+                       ProblemLogLine(LocalTime(std::time(nullptr)), programName_, line));
+  } catch (...) {
+  }
 }
 
 double LiveDesktop::Timer() {
