@@ -66,10 +66,25 @@ TEST(WindowsFiles, AReplaceHeldUpForGoodFailsWithTheReasonAndLeavesTheOldFile) {
   EXPECT_EQ(Entries(folder.Path()), 1) << "the temporary file is removed";
 }
 
+// A refusal that waiting cannot end is told by its cause at once, not taken
+// for another program's hold and waited on. (A read-only old file would be
+// one too, but Wine replaces it where Windows refuses.)
+TEST(WindowsFiles, AFolderInTheFilesPlaceIsToldAsSuch) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "speakcfg.txt");
+  const auto failure = ReplaceTextFile(folder.Path(), "speakcfg.txt", "1\r\n");
+  ASSERT_NE(failure, std::nullopt);
+  EXPECT_NE(failure->find("a folder has its name"), std::string::npos) << *failure;
+  EXPECT_EQ(failure->find("another program"), std::string::npos) << *failure;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "speakcfg.txt"));
+  EXPECT_EQ(Entries(folder.Path()), 1) << "the temporary file is removed";
+}
+
 TEST(WindowsFiles, FoldersNamedInAnyLettersWork) {
   TempFolder scratch;
   // Letters of three scripts: no single ANSI code page has them all.
-  const auto folder = scratch.Path() / std::filesystem::path(u8"Spiele \u00e9t\u00e9 \u03a9 \u0416");
+  const auto folder =
+      scratch.Path() / std::filesystem::path(u8"Spiele \u00e9t\u00e9 \u03a9 \u0416");
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   EXPECT_TRUE(FolderWritable(folder));
   ASSERT_EQ(ReplaceTextFile(folder, "speakcfg.txt", "1\r\n"), std::nullopt);
