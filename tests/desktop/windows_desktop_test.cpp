@@ -100,13 +100,16 @@ TEST(WindowsFiles, FoldersNamedInAnyLettersWork) {
   std::fclose(rewritten);
   EXPECT_EQ(std::filesystem::file_size(folder / "take.wav"), 0u);
 
-  EXPECT_NE(PathText(folder).find("\xce\xa9 \xd0\x96"), std::string::npos) << "UTF-8 for the player";
+  EXPECT_NE(PathText(folder).find("\xce\xa9 \xd0\x96"), std::string::npos)
+      << "UTF-8 for the player";
 }
 
+// The roaming application data sits in the user's profile folder on every
+// Windows since Vista (and in Wine).
 TEST(WindowsFiles, TheUserDataFolderIsVelo7InTheRoamingApplicationData) {
-  const wchar_t* appData = ::_wgetenv(L"APPDATA");
-  ASSERT_NE(appData, nullptr);
-  EXPECT_EQ(UserDataFolder(), std::filesystem::path(appData) / L"Velo 7");
+  const wchar_t* profile = ::_wgetenv(L"USERPROFILE");
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(UserDataFolder().wstring(), std::wstring(profile) + L"\\AppData\\Roaming\\Velo 7");
 }
 
 TEST(WindowsFiles, SettingsStayInTheGameFolderWhenItCanBeWrittenElseGoToTheUsersOwn) {
