@@ -21,8 +21,13 @@ namespace {
 
 // Another program holding the old file open (a virus scanner, a backup or
 // search indexer, an editor) makes Windows refuse to replace it, where Linux
-// would not mind; such holds are usually brief.
-constexpr int kReplaceTries = 20;
+// would not mind; such holds are usually brief, so they are waited out for
+// about a second.
+constexpr int kTriesWhileHeld = 20;
+// A refusal for any other reason is mostly for good (no right to change the
+// file), and waiting would only hold up the game; a file that another program
+// has just deleted while it is still open there is refused for a moment.
+constexpr int kTriesWhileDenied = 3;
 constexpr DWORD kReplaceRetryMs = 50;
 
 std::string Utf8(const std::wstring& text) {
@@ -70,8 +75,45 @@ bool WriteAll(HANDLE file, const std::string& contents) {
 }
 
 bool HeldByAnother(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_ACCESS_DENIED;
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// Windows refuses to move a file over one that another program has open
+// with "access denied" too, whatever sharing that program allowed: a try to
+// open the old file for deleting, letting others do anything with it, tells
+// such a hold from a lack of rights.
+bool OpenElsewhere(const std::filesystem::path& target) {
+  const HANDLE probe =
+      ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return HeldByAnother(::GetLastError());
+  ::CloseHandle(probe);
+  return true;
+}
+
+// Why the old file could not be replaced, in the player's words, and how
+// many tries in all the cause is worth.
+struct Refusal {
+  std::string reason;
+  int tries;
+};
+
+Refusal RefusalOf(DWORD error, const std::filesystem::path& target) {
+  const Refusal held{Because("cannot replace the old file, another program holds it open", error),
+                     kTriesWhileHeld};
+  if (HeldByAnother(error)) return held;
+  if (error != ERROR_ACCESS_DENIED) return {Because("cannot replace the old file", error), 1};
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      return {"cannot replace the old file, a folder has its name", 1};
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+      return {"cannot replace the old file, it is read-only", 1};
+    }
+  }
+  if (OpenElsewhere(target)) return held;
+  return {Because("cannot replace the old file", error), kTriesWhileDenied};
 }
 
 std::FILE* OpenForBytes(const std::filesystem::path& path, DWORD disposition) {
@@ -112,12 +154,9 @@ WriteFailure WriteAndMoveIntoPlace(const std::filesystem::path& temporary,
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         break;
       }
-      const DWORD error = ::GetLastError();
-      if (!HeldByAnother(error) || attempt == kReplaceTries) {
-        failure = Because(HeldByAnother(error)
-                              ? "cannot replace the old file, another program holds it open"
-                              : "cannot replace the old file",
-                          error);
+      const Refusal refusal = RefusalOf(::GetLastError(), target);
+      if (attempt >= refusal.tries) {
+        failure = refusal.reason;
         break;
       }
       ::Sleep(kReplaceRetryMs);

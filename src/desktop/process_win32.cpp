@@ -1,4 +1,6 @@
 // Processes on Windows.
+#include "desktop/process_win32.h"
+
 #include <windows.h>
 
 #include <sstream>
@@ -20,10 +22,9 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
-// One argument as the C runtime of the started program splits its command
-// line back into words: quoted when it holds a blank or a quote, with the
-// backslashes before a quote doubled.
-std::wstring Quoted(const std::wstring& word) {
+}  // namespace
+
+std::wstring QuotedForCommandLine(const std::wstring& word) {
   if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring::npos) return word;
   std::wstring quoted = L"\"";
   std::size_t backslashes = 0;
@@ -40,8 +41,6 @@ std::wstring Quoted(const std::wstring& word) {
   quoted += L'"';
   return quoted;
 }
-
-}  // namespace
 
 std::filesystem::path ExecutableFolder() {
   std::wstring path(MAX_PATH, L'\0');
@@ -94,9 +93,9 @@ bool SpawnProgram(const std::filesystem::path& folder, const std::string& progra
   // The program is named by its full path both as the module to run and as
   // the command line's first word, so neither the PATH nor the working
   // folder is searched, and no shell is involved.
-  std::wstring commandLine = Quoted(program.wstring());
+  std::wstring commandLine = QuotedForCommandLine(program.wstring());
   std::istringstream split(arguments);
-  for (std::string word; split >> word;) commandLine += L" " + Quoted(Wide(word));
+  for (std::string word; split >> word;) commandLine += L" " + QuotedForCommandLine(Wide(word));
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -28,15 +28,26 @@ bool IsFinal(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7e;
 }
 
+// A key as a terminal sends it: its place, and for the keypad whether the
+// sequence is the one of Num Lock on (the digit) or off (the navigation key).
+struct SentKey {
+  SentKey(SDL_Scancode where, bool numLock = true) : place(where), numLockOn(numLock) {}
+  SDL_Scancode place;
+  bool numLockOn;
+};
+
 // The keys whose sequence ends in one letter, after ESC [ or ESC O: the
 // cursor keys in either cursor mode, Home and End, F1 to F4 as xterm sends
-// them, and Shift-Tab, which is Tab to the game.
-std::optional<SDL_Scancode> KeyOfFinal(unsigned char final) {
+// them, Shift-Tab, which is Tab to the game, and the keypad's middle key
+// with Num Lock off (E from xterm, G from the Linux console), which the
+// window knows as Clear.
+std::optional<SentKey> KeyOfFinal(unsigned char final) {
+  if (final == 'E' || final == 'G') return SentKey(SDL_SCANCODE_KP_5, false);
   static constexpr std::pair<unsigned char, SDL_Scancode> kFinals[] = {
       {'A', SDL_SCANCODE_UP},   {'B', SDL_SCANCODE_DOWN}, {'C', SDL_SCANCODE_RIGHT},
       {'D', SDL_SCANCODE_LEFT}, {'H', SDL_SCANCODE_HOME}, {'F', SDL_SCANCODE_END},
       {'P', SDL_SCANCODE_F1},   {'Q', SDL_SCANCODE_F2},   {'R', SDL_SCANCODE_F3},
-      {'S', SDL_SCANCODE_F4},   {'Z', SDL_SCANCODE_TAB},  {'E', SDL_SCANCODE_KP_5}};
+      {'S', SDL_SCANCODE_F4},   {'Z', SDL_SCANCODE_TAB}};
   for (const auto& [letter, key] : kFinals) {
     if (letter == final) return key;
   }
@@ -75,10 +86,11 @@ std::optional<SDL_Scancode> KeypadKeyOfSs3(unsigned char final) {
   return std::nullopt;
 }
 
-void PutKey(std::optional<SDL_Scancode> key, std::vector<TerminalInput>& out) {
-  // A keypad that sends its own sequences does so with NumLock on.
+void PutKey(std::optional<SentKey> key, std::vector<TerminalInput>& out) {
   if (!key) return;
-  if (const auto code = VirtualKeyCodeAt(*key, true)) out.push_back(TerminalInput::Key(*code));
+  if (const auto code = VirtualKeyCodeAt(key->place, key->numLockOn)) {
+    out.push_back(TerminalInput::Key(*code));
+  }
 }
 
 }  // namespace
@@ -167,7 +179,11 @@ void TerminalKeyDecoder::TakeInCsi(unsigned char byte, std::vector<TerminalInput
   } else if (byte == '[' && !csiHasParameters_) {
     state_ = State::LinuxFKey;
   } else if (IsFinal(byte)) {
-    PutKey(byte == '~' ? KeyOfNumber(csiNumber_) : KeyOfFinal(byte), out);
+    if (byte == '~') {
+      PutKey(KeyOfNumber(csiNumber_), out);
+    } else {
+      PutKey(KeyOfFinal(byte), out);
+    }
     state_ = State::Ground;
   } else {
     Interrupt(byte, out);
@@ -180,8 +196,12 @@ void TerminalKeyDecoder::TakeInSs3(unsigned char byte, std::vector<TerminalInput
     return;
   }
   if (byte >= 0x20 && byte <= 0x7e) {
-    const auto keypad = KeypadKeyOfSs3(byte);
-    PutKey(keypad ? keypad : KeyOfFinal(byte), out);
+    // A keypad that sends its own sequences does so with Num Lock on.
+    if (const auto keypad = KeypadKeyOfSs3(byte)) {
+      PutKey(SentKey(*keypad), out);
+    } else {
+      PutKey(KeyOfFinal(byte), out);
+    }
     state_ = State::Ground;
     return;
   }

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "desktop/window_link.h"
+#include "desktop/window_link_win32.h"
 
 namespace velo {
 namespace {
@@ -21,9 +22,9 @@ struct KeyPlace {
 };
 
 // Keys of the keypad report the navigation key of the same place while Num
-// Lock is off; either way the key is down. (The navigation block's own keys
-// share those codes, so holding one also counts its keypad twin as held,
-// which only delays that key until both are up.)
+// Lock is off (the point, Delete); either way the key is down. (The
+// navigation block's own keys share those codes, so holding one also counts
+// its keypad twin as held, which only delays that key until both are up.)
 struct KeypadKey {
   unsigned digitKey;
   unsigned navigationKey;
@@ -83,8 +84,9 @@ constexpr KeyPlace kKeys[] = {
     {0, VK_SPACE, SDL_SCANCODE_SPACE},
     {0, VK_BACK, SDL_SCANCODE_BACKSPACE},
     {0, VK_TAB, SDL_SCANCODE_TAB},
-    // The keypad's Enter is VK_RETURN as well: the main one stands for both.
+    // Both Enters are VK_RETURN, so either held counts both as held.
     {0, VK_RETURN, SDL_SCANCODE_RETURN},
+    {0, VK_RETURN, SDL_SCANCODE_KP_ENTER},
     {0, VK_UP, SDL_SCANCODE_UP},
     {0, VK_LEFT, SDL_SCANCODE_LEFT},
     {0, VK_RIGHT, SDL_SCANCODE_RIGHT},
@@ -99,7 +101,6 @@ constexpr KeyPlace kKeys[] = {
     {0, VK_SUBTRACT, SDL_SCANCODE_KP_MINUS},
     {0, VK_ADD, SDL_SCANCODE_KP_PLUS},
     {0, VK_DIVIDE, SDL_SCANCODE_KP_DIVIDE},
-    {0, VK_DECIMAL, SDL_SCANCODE_KP_PERIOD},
     {0, VK_F1, SDL_SCANCODE_F1},
     {0, VK_F2, SDL_SCANCODE_F2},
     {0, VK_F3, SDL_SCANCODE_F3},
@@ -124,14 +125,30 @@ constexpr KeypadKey kKeypad[] = {
     {VK_NUMPAD4, VK_LEFT, SDL_SCANCODE_KP_4},   {VK_NUMPAD5, VK_CLEAR, SDL_SCANCODE_KP_5},
     {VK_NUMPAD6, VK_RIGHT, SDL_SCANCODE_KP_6},  {VK_NUMPAD7, VK_HOME, SDL_SCANCODE_KP_7},
     {VK_NUMPAD8, VK_UP, SDL_SCANCODE_KP_8},     {VK_NUMPAD9, VK_PRIOR, SDL_SCANCODE_KP_9},
+    {VK_DECIMAL, VK_DELETE, SDL_SCANCODE_KP_PERIOD},
 };
 
 bool Down(unsigned virtualKey) {
   // The top bit is the key's state now, whichever window had it go down.
-  return virtualKey != 0 && (::GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8000) != 0;
+  return (::GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8000) != 0;
 }
 
 }  // namespace
+
+std::vector<SDL_Scancode> KeysDownOfVirtualKeys(const std::function<bool(unsigned)>& isDown) {
+  // A scan code the layout gives no virtual key is no key to look at.
+  const auto down = [&isDown](unsigned virtualKey) { return virtualKey != 0 && isDown(virtualKey); };
+  std::vector<SDL_Scancode> keysDown;
+  for (const auto& key : kKeys) {
+    const unsigned virtualKey =
+        key.virtualKey != 0 ? key.virtualKey : ::MapVirtualKeyW(key.scanCode, MAPVK_VSC_TO_VK);
+    if (down(virtualKey)) keysDown.push_back(key.scancode);
+  }
+  for (const auto& key : kKeypad) {
+    if (down(key.digitKey) || down(key.navigationKey)) keysDown.push_back(key.scancode);
+  }
+  return keysDown;
+}
 
 struct WindowLink::State {
   // Manual reset: a wake stays until the next wait on a sound takes it.
@@ -179,14 +196,7 @@ void WindowLink::Wake() noexcept {
 std::optional<KeysDownReading> WindowLink::ReadKeysDown() {
   if (!Active()) return std::nullopt;
   KeysDownReading reading;
-  for (const auto& key : kKeys) {
-    const unsigned virtualKey =
-        key.virtualKey != 0 ? key.virtualKey : ::MapVirtualKeyW(key.scanCode, MAPVK_VSC_TO_VK);
-    if (Down(virtualKey)) reading.keysDown.push_back(key.scancode);
-  }
-  for (const auto& key : kKeypad) {
-    if (Down(key.digitKey) || Down(key.navigationKey)) reading.keysDown.push_back(key.scancode);
-  }
+  reading.keysDown = KeysDownOfVirtualKeys(Down);
   // The high word names the kinds of message still in the queue.
   reading.settled = (HIWORD(::GetQueueStatus(QS_KEY)) & QS_KEY) == 0;
   return reading;

@@ -137,8 +137,13 @@ TEST(PcKeyboard, TheTableNamesEachPlaceAndCharacterOnce) {
     EXPECT_TRUE(places.insert(key.scancode).second) << SDL_GetScancodeName(key.scancode);
     for (const char c : key.typed) EXPECT_TRUE(characters.insert(c).second) << int{c};
     EXPECT_EQ(VirtualKeyCodeAt(key.scancode, true), key.code) << SDL_GetScancodeName(key.scancode);
-    const SDL_Keycode asPrinted = key.keycode != SDLK_UNKNOWN ? key.keycode : SDLK_UNKNOWN;
-    EXPECT_EQ(VirtualKeyCode(key.scancode, asPrinted, true), key.code)
+    // On a US layout the window reports a key known by its place with the
+    // keycode of the character it types unshifted (SDL's keycodes of
+    // printable keys are those characters); that must not turn it into
+    // another key.
+    SDL_Keycode usKeycode = key.keycode;
+    if (usKeycode == SDLK_UNKNOWN && !key.typed.empty()) usKeycode = key.typed.front();
+    EXPECT_EQ(VirtualKeyCode(key.scancode, usKeycode, true), key.code)
         << SDL_GetScancodeName(key.scancode);
   }
   // Every printable character of a US keyboard is typed by some key.

@@ -32,6 +32,12 @@ const DecodeCase kCases[] = {
     {"keypad digits, application keypad mode",
      "\x1bOp\x1bOq\x1bOu\x1bOy",
      {Key(96), Key(97), Key(101), Key(105)}},
+    // The keypad's middle key with Num Lock off is Clear, as in the window,
+    // never the keypad 5 (which would start a race from the menu): xterm's
+    // two cursor modes, with a modifier, and the Linux console.
+    {"keypad 5 without Num Lock is Clear",
+     "\x1b[E\x1bOE\x1b[1;2E\x1b[G",
+     {Key(12), Key(12), Key(12), Key(12)}},
     {"lone ESC at the end is Escape", "a\x1b", {Key(65), Key(27)}},
     {"ESC twice is Escape twice", "\x1b\x1b", {Key(27), Key(27)}},
     {"ESC before a letter is Alt with it", "\x1bx5", {Key(53)}},

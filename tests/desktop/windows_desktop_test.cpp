@@ -8,11 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "desktop/clock.h"
 #include "desktop/files.h"
 #include "desktop/process.h"
+#include "desktop/process_win32.h"
 #include "support/temp_folder.h"
 
 namespace velo {
@@ -66,10 +70,25 @@ TEST(WindowsFiles, AReplaceHeldUpForGoodFailsWithTheReasonAndLeavesTheOldFile) {
   EXPECT_EQ(Entries(folder.Path()), 1) << "the temporary file is removed";
 }
 
+// A refusal that waiting cannot end is told by its cause at once, not taken
+// for another program's hold and waited on. (A read-only old file would be
+// one too, but Wine replaces it where Windows refuses.)
+TEST(WindowsFiles, AFolderInTheFilesPlaceIsToldAsSuch) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "speakcfg.txt");
+  const auto failure = ReplaceTextFile(folder.Path(), "speakcfg.txt", "1\r\n");
+  ASSERT_NE(failure, std::nullopt);
+  EXPECT_NE(failure->find("a folder has its name"), std::string::npos) << *failure;
+  EXPECT_EQ(failure->find("another program"), std::string::npos) << *failure;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "speakcfg.txt"));
+  EXPECT_EQ(Entries(folder.Path()), 1) << "the temporary file is removed";
+}
+
 TEST(WindowsFiles, FoldersNamedInAnyLettersWork) {
   TempFolder scratch;
   // Letters of three scripts: no single ANSI code page has them all.
-  const auto folder = scratch.Path() / std::filesystem::path(u8"Spiele \u00e9t\u00e9 \u03a9 \u0416");
+  const auto folder =
+      scratch.Path() / std::filesystem::path(u8"Spiele \u00e9t\u00e9 \u03a9 \u0416");
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   EXPECT_TRUE(FolderWritable(folder));
   ASSERT_EQ(ReplaceTextFile(folder, "speakcfg.txt", "1\r\n"), std::nullopt);
@@ -85,13 +104,16 @@ TEST(WindowsFiles, FoldersNamedInAnyLettersWork) {
   std::fclose(rewritten);
   EXPECT_EQ(std::filesystem::file_size(folder / "take.wav"), 0u);
 
-  EXPECT_NE(PathText(folder).find("\xce\xa9 \xd0\x96"), std::string::npos) << "UTF-8 for the player";
+  EXPECT_NE(PathText(folder).find("\xce\xa9 \xd0\x96"), std::string::npos)
+      << "UTF-8 for the player";
 }
 
+// The roaming application data sits in the user's profile folder on every
+// Windows since Vista (and in Wine).
 TEST(WindowsFiles, TheUserDataFolderIsVelo7InTheRoamingApplicationData) {
-  const wchar_t* appData = ::_wgetenv(L"APPDATA");
-  ASSERT_NE(appData, nullptr);
-  EXPECT_EQ(UserDataFolder(), std::filesystem::path(appData) / L"Velo 7");
+  const wchar_t* profile = ::_wgetenv(L"USERPROFILE");
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(UserDataFolder().wstring(), std::wstring(profile) + L"\\AppData\\Roaming\\Velo 7");
 }
 
 TEST(WindowsFiles, SettingsStayInTheGameFolderWhenItCanBeWrittenElseGoToTheUsersOwn) {
@@ -143,6 +165,86 @@ TEST(WindowsProcess, AProgramIsStartedByItsFullPathWhateverTheFolderIsCalled) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::filesystem::remove(reportPath);
+}
+
+// How a program's C runtime splits its command line into arguments: blanks
+// and tabs part them unless inside quotes; a quote opens or closes quoting;
+// 2n backslashes before a quote are n backslashes and the quote still opens
+// or closes, 2n+1 of them are n backslashes and a quote that is part of the
+// argument; backslashes before anything else are themselves.
+struct QuotingCase {
+  std::wstring word;
+  std::wstring written;
+};
+
+const QuotingCase kQuotingCases[] = {
+    {L"zarin", L"zarin"},
+    {L"", LR"("")"},
+    {L"Velo 7", LR"("Velo 7")"},
+    {L"tab\there", L"\"tab\there\""},
+    {LR"(say "go")", LR"("say \"go\"")"},
+    {LR"(a\"b)", LR"("a\\\"b")"},
+    {LR"(x\\"y)", LR"("x\\\\\"y")"},
+    {LR"(")", LR"("\"")"},
+    {LR"(\\server\share)", LR"(\\server\share)"},
+    {LR"(C:\Games\Velo 7\)", LR"("C:\Games\Velo 7\\")"},
+    {LR"(\\server\my share\\)", LR"("\\server\my share\\\\")"},
+    {L"\u00e9t\u00e9 \u03a9", L"\"\u00e9t\u00e9 \u03a9\""},
+};
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                          nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(bytes), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                        bytes, nullptr, nullptr);
+  return narrow;
+}
+
+TEST(WindowsProcess, ArgumentsAreQuotedForTheCRuntimesSplitting) {
+  for (const auto& quoting : kQuotingCases) {
+    EXPECT_EQ(Utf8(QuotedForCommandLine(quoting.word)), Utf8(quoting.written))
+        << Utf8(quoting.word);
+  }
+}
+
+// The arguments a program started with this command line tail was given, as
+// its own C runtime split them.
+std::vector<std::string> ArgumentsAsReceived(const std::wstring& tail) {
+  TempFolder scratch;
+  const auto program = ExecutableFolder() / "echo_arguments.exe";
+  const auto received = scratch.Path() / "received";
+  std::wstring commandLine = QuotedForCommandLine(program.wstring()) + L" " +
+                             QuotedForCommandLine(received.wstring()) + L" " + tail;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started)) {
+    ADD_FAILURE() << "cannot start " << PathText(program);
+    return {};
+  }
+  ::WaitForSingleObject(started.hProcess, 60000);
+  DWORD exitCode = 1;
+  ::GetExitCodeProcess(started.hProcess, &exitCode);
+  ::CloseHandle(started.hThread);
+  ::CloseHandle(started.hProcess);
+  EXPECT_EQ(exitCode, 0u);
+  std::ifstream in(received, std::ios::binary);
+  std::vector<std::string> arguments;
+  for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+  return arguments;
+}
+
+TEST(WindowsProcess, AStartedProgramReceivesEachArgumentAsItWasGiven) {
+  std::wstring tail;
+  std::vector<std::string> given;
+  for (const auto& quoting : kQuotingCases) {
+    tail += QuotedForCommandLine(quoting.word) + L" ";
+    given.push_back(Utf8(quoting.word));
+  }
+  EXPECT_EQ(ArgumentsAsReceived(tail), given);
 }
 
 }  // namespace
