@@ -5,7 +5,9 @@
 #  - korvo racing at level 3 for 60 s: CPU of the whole process, every
 #    thread included (the audio callback is part of the program);
 #  - the launcher waiting at its menu for 30 s after its announcement;
-#  - with --latency, key to output, from each key to the first output frame
+#  - with --latency, start to first sound of the launcher and a race program
+#    (from the exec to the device taking the block of the first sound);
+#    and key to output, from each key to the first output frame
 #    it changes, read off recordings: first of the output path alone (a real
 #    window that clicks at every key, key_click), then of a second race with
 #    the lane key C pressed again and again, which also tells the wait for
@@ -15,6 +17,8 @@
 #
 #   live_programs.sh <game folder> [--latency <folder of the benchmark programs>]
 #   VELO7_BENCH_KEEP=1  keep the scratch folder (the recordings, the logs)
+#   VELO7_BENCH_FIRST_SOUND_ONLY=1  with --latency: start to first sound alone
+#   VELO7_BENCH_FIRST_SOUND_RUNS=n  start each program n times (3)
 set -uo pipefail
 
 game="${1:?usage: live_programs.sh <game folder> [--latency <benchmark programs>]}"
@@ -119,8 +123,6 @@ measure_clicks() {
   "$bench_dir/click_latency" "$recording" "$scratch/click-presses" ||
     not_measured "no click found in the recording" "${click_figures[@]}"
 }
-[[ -n "$bench_dir" ]] && measure_clicks
-
 # A fresh game folder: the speakers already checked, no records.
 fresh_game() {
   rm -rf "$scratch/game"
@@ -128,6 +130,42 @@ fresh_game() {
   rm -f "$scratch"/game/*.txt "$scratch"/game/*.rec
   printf '1\r\n' >"$scratch/game/speakcfg.txt"
 }
+
+# Start to first sound: <program> [arguments] started afresh, recorded, the
+# wall clock noted just before its exec; ended once its first sounds must
+# have been played. The launcher's first sound is its title jingle; a race
+# program's is its first prompt, after the five pause units it starts with.
+measure_first_sound() {
+  local program=$1 runs=${VELO7_BENCH_FIRST_SOUND_RUNS:-3} run pid
+  shift
+  local recordings="$scratch/first-$program" starts="$scratch/first-$program.starts"
+  rm -rf "$recordings" "$starts"
+  mkdir -p "$recordings"
+  note "start to first sound: $program, $runs runs"
+  for run in $(seq "$runs"); do
+    fresh_game
+    (cd "$scratch/game" && echo "$EPOCHREALTIME" >>"$starts" &&
+      VELO7_RECORD="$recordings/$run" exec "./$program" "$@" >"$scratch/first.log" 2>&1) &
+    pid=$!
+    sleep 3
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  local files=()
+  for run in $(seq "$runs"); do
+    files+=("$(ls "$recordings/$run/$program"-*-1.wav 2>/dev/null | head -1)")
+  done
+  "$bench_dir/first_sound" "$program" "$starts" "${files[@]}" ||
+    not_measured "no first sound found in the recordings" \
+      "${program}_start_to_first_sound_median:ms" "${program}_start_to_first_sound_max:ms" \
+      "${program}_start_to_first_block_median:ms" "${program}_first_sound_runs:runs"
+}
+if [[ -n "$bench_dir" ]]; then
+  measure_first_sound velo7
+  measure_first_sound korvo "$token"
+  [[ -n "${VELO7_BENCH_FIRST_SOUND_ONLY:-}" ]] && exit 0
+  measure_clicks
+fi
 
 # pid of the program <name> running in the scratch game folder.
 program_pid() {

@@ -20,7 +20,19 @@ constexpr double kLateBlocks = 4.0;
 }  // namespace
 
 DeviceClock::DeviceClock(int frameRate, int margin)
-    : framesPerNs_(frameRate * kFreeRunning * 1e-9), margin_(margin) {}
+    : frameRate_(frameRate), framesPerNs_(frameRate * kFreeRunning * 1e-9), margin_(margin) {}
+
+void DeviceClock::Begin(std::int64_t now) {
+  std::lock_guard guard(lock_);
+  if (begun_) return;
+  begun_ = true;
+  begunAt_ = now;
+}
+
+bool DeviceClock::GivenUp() {
+  std::lock_guard guard(lock_);
+  return givenUp_;
+}
 
 double DeviceClock::Free(double at) const {
   return anchorFrame_ + (at - anchorTime_) * framesPerNs_;
@@ -30,8 +42,9 @@ double DeviceClock::Cap() const {
   return handed_ + margin_ + kLateBlocks * blockFrames_;
 }
 
-void DeviceClock::BlockRequested(std::int64_t now, int frames) {
+bool DeviceClock::BlockRequested(std::int64_t now, int frames) {
   std::lock_guard guard(lock_);
+  if (givenUp_) return false;
   if (!started_) origin_ = now;
   const double at = static_cast<double>(now - origin_);
   const bool stalled = started_ && Free(at) > Cap();
@@ -44,11 +57,22 @@ void DeviceClock::BlockRequested(std::int64_t now, int frames) {
     anchorTime_ = at;
   }
   started_ = true;
+  return true;
 }
 
 std::uint64_t DeviceClock::FrameAt(std::int64_t now) {
   std::lock_guard guard(lock_);
-  if (!started_) return 0;
+  if (!started_) {
+    if (begun_ && now - begunAt_ >= kGiveUpAfter) givenUp_ = true;
+    if (!givenUp_) return 0;
+    // Whole frames of the time since the beginning; a day is 2^42 frames.
+    const auto elapsed = static_cast<std::uint64_t>(now - begunAt_);
+    const std::uint64_t frame =
+        elapsed / 1'000'000'000 * static_cast<std::uint64_t>(frameRate_) +
+        elapsed % 1'000'000'000 * static_cast<std::uint64_t>(frameRate_) / 1'000'000'000;
+    lastRead_ = std::max(lastRead_, frame);
+    return lastRead_;
+  }
   const double frame = std::min(Free(static_cast<double>(now - origin_)), Cap());
   lastRead_ = std::max(lastRead_, static_cast<std::uint64_t>(frame));
   return lastRead_;

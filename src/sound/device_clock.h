@@ -23,15 +23,29 @@ namespace velo {
 // come (a sound server may ask twice in a row, then not at all for two
 // periods): a burst moves it once, at the start, by what the burst is ahead.
 // It never goes back.
+//
+// A device may open and then never ask for a block. Once told when the
+// program began to play through it (Begin), the clock gives the device up
+// if it has asked for nothing kGiveUpAfter later: from then on it runs on the
+// time elapsed since that beginning at the nominal rate, as if the device
+// had played all along, and the device's requests are refused, so the
+// program goes on, unheard, rather than wait for a clock that stands still.
 class DeviceClock {
  public:
   // `frameRate` is the device's nominal rate; `margin` the frames the clock
   // must stay ahead of what the device has taken. Times are in nanoseconds
   // on any monotonic clock.
+  static constexpr std::int64_t kGiveUpAfter = 1'500'000'000;
+
   DeviceClock(int frameRate, int margin);
 
+  // The program begins to play at `now`: the device is to ask from then on.
+  void Begin(std::int64_t now);
   // The device asks for `frames` more frames at `now` (the device's thread).
-  void BlockRequested(std::int64_t now, int frames);
+  // False when it has been given up: it is to play silence.
+  bool BlockRequested(std::int64_t now, int frames);
+  // The device asked for nothing in time and the clock runs without it.
+  bool GivenUp();
   // The clock at `now` (any thread).
   std::uint64_t FrameAt(std::int64_t now);
   // Frames the device has taken so far.
@@ -42,9 +56,13 @@ class DeviceClock {
   double Cap() const;
 
   std::mutex lock_;
+  const int frameRate_;
   const double framesPerNs_;
   const double margin_;
   bool started_ = false;
+  bool begun_ = false;
+  bool givenUp_ = false;
+  std::int64_t begunAt_ = 0;
   std::int64_t origin_ = 0;  // time of the first request; times below are from it
   // The clock runs freely from this frame at this time.
   double anchorFrame_ = 0.0;

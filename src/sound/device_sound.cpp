@@ -41,13 +41,33 @@ std::unique_ptr<WaveRecorder> RecorderIfAsked(const std::string& programName) {
   return WaveRecorder::ForRun(where, programName);
 }
 
+// The device's clock, telling the player once, when the device is given up
+// for never asking for sound, that the game goes on without it.
+Mixer::Clock TellingWhenGivenUp(Mixer::Clock clock, const std::string& programName,
+                                const std::string& driver) {
+  if (!clock.givenUp) return clock;
+  clock.givenUp = [givenUp = std::move(clock.givenUp), programName, driver,
+                   told = false]() mutable {
+    const bool now = givenUp();
+    if (now && !told) {
+      told = true;
+      std::fprintf(stderr,
+                   "%s: the audio device (driver %s) opened but never asked for sound; running "
+                   "without sound\n",
+                   programName.c_str(), driver.c_str());
+    }
+    return now;
+  };
+  return clock;
+}
+
 }  // namespace
 
 std::unique_ptr<SoundControl> OpenDeviceSound(const std::filesystem::path& folder,
                                               const std::string& programName,
-                                              std::function<void()> onBlock) {
+                                              std::function<void()> onBlock, DeviceOpener open) {
   auto recorder = RecorderIfAsked(programName);
-  SdlAudioOutput::BlockNote blockNote;
+  AudioDevice::BlockNote blockNote;
   if (recorder || onBlock) {
     blockNote = [to = recorder.get(), onBlock = std::move(onBlock)](std::uint64_t clock) {
       if (to) to->NoteBlock(clock);
@@ -55,13 +75,16 @@ std::unique_ptr<SoundControl> OpenDeviceSound(const std::filesystem::path& folde
     };
   }
   std::string why;
-  auto device = SdlAudioOutput::Open(programName, why, std::move(blockNote));
+  std::unique_ptr<AudioDevice> device =
+      open ? open(programName, why, std::move(blockNote))
+           : SdlAudioOutput::Open(programName, why, std::move(blockNote));
   if (!device) {
     std::fprintf(stderr, "%s: no audio device (%s); running without sound\n", programName.c_str(),
                  why.c_str());
   }
-  auto mixer =
-      std::make_unique<Mixer>(folder, device ? device->Clock() : SilentOutput::WallClock());
+  auto mixer = std::make_unique<Mixer>(
+      folder, device ? TellingWhenGivenUp(device->Clock(), programName, device->Driver())
+                     : SilentOutput::WallClock());
   // Set before the device starts, so its first block is recorded too.
   if (recorder) {
     mixer->SetTap(

@@ -37,13 +37,20 @@ struct Mixer::Voice {
   std::uint64_t startFrame = 0;  // output frame at which the position is startPos
   std::uint64_t startPos = 0;
   std::uint64_t endFrame = 0;  // played once: the first frame after its end
-  std::uint64_t playedAt = 0;  // the program's clock when it was last played once
+  // The program asked about this play while it was still to end, and when
+  // (its elapsed time) it first learnt that it had ended.
+  bool awaited = false;
+  bool endSeen = false;
+  double endSeenAt = 0.0;
   std::uint64_t resumePos = 0;
   std::int32_t volume = 0;
   std::int32_t pan = 0;
   float targetLeft = 1.0f;
   float targetRight = 1.0f;
   bool active = false;
+  // Restarted while its own tail still sounds: it comes in over the frames
+  // the tail goes out in.
+  bool fadeIn = false;
   // Owned by whoever mixes.
   bool gainsSet = false;
   float gainLeft = 0.0f, gainRight = 0.0f;
@@ -53,8 +60,12 @@ struct Mixer::Voice {
 };
 
 // What a voice still had to play when its play was replaced: it sounds from
-// `from` at full gain until `fadeAt`, then fades out over kRampFrames.
+// `from` at full gain until `fadeAt`, then fades out over kRampFrames, its
+// weight falling by 1/kRampFrames a frame to 0, so that with the voice
+// itself coming in over the same frames (each weight the other's
+// complement) the two never add up to more than either.
 struct Mixer::Tail {
+  const Voice* owner = nullptr;
   std::shared_ptr<const WaveData> wave;
   bool looping = false;
   std::uint64_t from = 0;
@@ -102,7 +113,7 @@ Mixer::Voice* Mixer::Find(BufferId id) {
 std::uint64_t Mixer::SyncLocked() {
   const std::uint64_t now = std::max(clock_.now(), lastClock_);
   lastClock_ = now;
-  if (!clock_.catchUp) return now;
+  if (!clock_.catchUp && !(clock_.givenUp && clock_.givenUp())) return now;
   // Mixes up to the clock, but not past the end of a sound that ended within
   // the join window: the program may still play it again joined to that end,
   // and the join has to find those frames unmixed.
@@ -128,16 +139,31 @@ std::uint64_t Mixer::SyncLocked() {
   return now;
 }
 
+double Mixer::ElapsedLocked(std::uint64_t now) const {
+  return clock_.elapsed ? clock_.elapsed() : static_cast<double>(now) / kOutputRate;
+}
+
+void Mixer::NoteAskedLocked(Voice& voice, std::uint64_t now) {
+  if (voice.state != Voice::State::kOnce) return;
+  if (voice.endFrame > now) {
+    voice.awaited = true;
+  } else if (voice.awaited && !voice.endSeen) {
+    voice.endSeen = true;
+    voice.endSeenAt = ElapsedLocked(now);
+  }
+}
+
 std::uint64_t Mixer::MomentLocked(std::uint64_t now) {
-  // The latest end not yet mixed; an end is never frame 0 (it comes after
-  // the frame the sound was played at), so 0 means there is none.
+  // The latest end not yet mixed that the program has just learnt of; an
+  // end is never frame 0 (it comes after the frame the sound was played at),
+  // so 0 means there is none.
+  const double elapsed = ElapsedLocked(now);
   std::uint64_t latestEnd = 0;
   for (BufferId id : active_) {
     const Voice& voice = *Find(id);
-    // An end that had already passed when the sound was played (a sound
-    // shorter than the program's lateness) is not one it can have waited for.
-    if (voice.state == Voice::State::kOnce && voice.endFrame <= now &&
-        voice.endFrame >= nextMixFrame_ && voice.endFrame > voice.playedAt) {
+    if (voice.state == Voice::State::kOnce && voice.endSeen &&
+        elapsed - voice.endSeenAt < kRightAfter && voice.endFrame <= now &&
+        voice.endFrame >= nextMixFrame_) {
       latestEnd = std::max(latestEnd, voice.endFrame);
     }
   }
@@ -196,8 +222,26 @@ void Mixer::Release(Voice& voice, std::uint64_t until) {
   const float left = voice.gainsSet ? voice.gainLeft : voice.targetLeft;
   const float right = voice.gainsSet ? voice.gainRight : voice.targetRight;
   if (left == 0.0f && right == 0.0f) return;
-  tails_.push_back(Tail{voice.wave, voice.state == Voice::State::kLooping, from,
+  tails_.push_back(Tail{&voice, voice.wave, voice.state == Voice::State::kLooping, from,
                         PositionAt(voice, from), voice.step, std::max(until, from), left, right});
+}
+
+// A voice starts again at `start` while a tail of its own play may still be
+// sounding there (a stop, then a play, at the same moment): unless the tail
+// has nothing left to play by then, the voice comes in as the tail goes out
+// rather than on top of it. Played on from where it stopped, the two are the
+// same sound and the crossfade is seamless; otherwise it is click-free.
+void Mixer::FadeInOverOwnTail(Voice& voice, std::uint64_t start) {
+  for (const Tail& tail : tails_) {
+    if (tail.owner != &voice || tail.fadeAt + kRampFrames <= start || tail.from > start) continue;
+    const Wide position =
+        static_cast<Wide>(tail.position) + static_cast<Wide>(start - tail.from) * tail.step;
+    if (tail.looping || position < static_cast<Wide>(tail.wave->frames) << kPositionFractionBits) {
+      voice.fadeIn = true;
+      voice.gainsSet = false;
+      return;
+    }
+  }
 }
 
 void Mixer::StopLocked(Voice& voice, std::uint64_t now) {
@@ -255,8 +299,12 @@ void Mixer::PlayOnce(BufferId id) {
   const std::uint64_t start = MomentLocked(now);
   const bool joined = voice->state == Voice::State::kOnce && voice->endFrame == start;
   Release(*voice, start);
-  if (!joined) voice->gainsSet = false;
-  voice->playedAt = now;
+  if (!joined) {
+    voice->gainsSet = false;
+    FadeInOverOwnTail(*voice, start);
+  }
+  voice->awaited = false;
+  voice->endSeen = false;
   voice->state = Voice::State::kOnce;
   voice->startFrame = start;
   voice->startPos = 0;
@@ -281,6 +329,7 @@ void Mixer::PlayLooping(BufferId id) {
     // nothing to go on with, and an older stop's place is no longer its own.
     voice->startPos = voice->state == Voice::State::kOnce ? 0 : voice->resumePos;
     voice->gainsSet = false;
+    FadeInOverOwnTail(*voice, start);
   }
   voice->state = Voice::State::kLooping;
   Activate(id, *voice);
@@ -301,15 +350,19 @@ void Mixer::StopAll() {
 bool Mixer::IsPlaying(BufferId id) {
   std::lock_guard guard(lock_);
   const std::uint64_t clock = SyncLocked();
-  const Voice* voice = Find(id);
-  return voice && AudibleAt(*voice, clock);
+  Voice* voice = Find(id);
+  if (!voice) return false;
+  NoteAskedLocked(*voice, clock);
+  return AudibleAt(*voice, clock);
 }
 
 double Mixer::SecondsLeft(BufferId id) {
   std::lock_guard guard(lock_);
   const std::uint64_t clock = SyncLocked();
-  const Voice* voice = Find(id);
-  if (!voice || voice->state != Voice::State::kOnce || voice->endFrame <= clock) return 0.0;
+  Voice* voice = Find(id);
+  if (!voice) return 0.0;
+  NoteAskedLocked(*voice, clock);
+  if (voice->state != Voice::State::kOnce || voice->endFrame <= clock) return 0.0;
   return static_cast<double>(voice->endFrame - clock) / kOutputRate;
 }
 
@@ -411,7 +464,13 @@ void Mixer::MixLocked(float* out, int frames) {
     const std::uint64_t to =
         voice.state == Voice::State::kOnce ? std::min(last, voice.endFrame) : last;
     if (from >= to) continue;
-    if (!voice.gainsSet) SettleGains(voice);
+    if (!voice.gainsSet) {
+      SettleGains(voice);
+      // From silence, so the ramp below brings it in.
+      if (std::exchange(voice.fadeIn, false)) {
+        voice.gainLeft = voice.rampToLeft = voice.gainRight = voice.rampToRight = 0.0f;
+      }
+    }
     if (voice.targetLeft != voice.rampToLeft || voice.targetRight != voice.rampToRight) {
       voice.rampToLeft = voice.targetLeft;
       voice.rampToRight = voice.targetRight;
@@ -452,8 +511,9 @@ void Mixer::MixLocked(float* out, int frames) {
                 static_cast<int>(to - from), out + (from - first) * kOutputChannels,
                 [&tail, from, end](int f) {
                   const std::uint64_t frame = from + static_cast<std::uint64_t>(f);
-                  const float fade =
-                      frame < tail.fadeAt ? 1.0f : static_cast<float>(end - frame) / kRampFrames;
+                  const float fade = frame < tail.fadeAt
+                                         ? 1.0f
+                                         : static_cast<float>(end - frame - 1) / kRampFrames;
                   return std::pair{tail.gainLeft * fade, tail.gainRight * fade};
                 });
   }
@@ -481,7 +541,11 @@ void Mixer::RetireLocked(std::uint64_t mixedTo) {
 // every voice where the mix would have left it.
 void Mixer::SkipLocked(std::uint64_t to) {
   tails_.clear();
-  for (BufferId id : active_) SettleGains(*Find(id));
+  for (BufferId id : active_) {
+    Voice& voice = *Find(id);
+    SettleGains(voice);
+    voice.fadeIn = false;
+  }
   nextMixFrame_ = to;
   RetireLocked(to);
 }

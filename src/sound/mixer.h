@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sound/resampler.h"
@@ -35,19 +36,22 @@ namespace velo {
 // A program that waits for a sound's end and then acts comes back a little
 // after that end, and on a busy or virtual machine now and then several
 // milliseconds after it. While the frames after the end are not mixed yet,
-// what it does then takes effect at the end itself, as if it had come back
-// on time: a sound played again after its end is joined to that end (so
+// what it does right then takes effect at the end itself, as if it had come
+// back on time: a sound played again after its end is joined to that end (so
 // back-to-back pause units last exactly their length), and the sounds a race
 // tick starts or stops do so on the frame its unit began, so a late wake-up
-// shifts nothing the player hears. The end taken is the latest one not yet
-// mixed among sounds that were still ahead of the program when it played
-// them, so nothing begins before a sound the program may have been waiting
-// for has ended, and the moments given never go back. Only frames an output
-// already has are out of reach. The device clock keeps kJoinFrames ahead of
-// what the device has taken, so a program that comes back that soon always
-// finds them unmixed (and mostly much later, until the device takes its
-// next block); in catch-up mode the mix holds back that long at the end of a
-// sound that has just ended.
+// shifts nothing the player hears. Only an end the program waited for
+// counts: it asked IsPlaying or SecondsLeft of that sound while it played
+// and has just learnt that it ended (within kRightAfter of the clock's time,
+// which runs on while a device stalls). So a timed pause, a timer or a key
+// wait after an end keeps its length: the program has not just come back
+// from the end when it acts. Of several such ends the latest counts, and the
+// moments given never go back. Only frames an output already has are out of
+// reach. The device clock keeps kJoinFrames ahead of what the device has
+// taken, so a program that comes back that soon always finds them unmixed
+// (and mostly much later, until the device takes its next block); in
+// catch-up mode the mix holds back that long at the end of a sound that has
+// just ended.
 class Mixer final : public SoundControl {
  public:
   static constexpr int kOutputRate = 44100;
@@ -57,6 +61,10 @@ class Mixer final : public SoundControl {
   // The least time a program has to play a sound again at its end and have
   // it joined there: 3 ms.
   static constexpr std::uint64_t kJoinFrames = kOutputRate * 3 / 1000;
+  // How soon after learning that a sound ended the program acts "right
+  // after" it, in seconds: the work of a step of the game, far shorter than
+  // any wait it makes (a yield, a timed pause).
+  static constexpr double kRightAfter = 0.0005;
   static constexpr std::int32_t kMinFrequency = 1;
   static constexpr std::int32_t kMaxFrequency = 200000;
 
@@ -64,9 +72,22 @@ class Mixer final : public SoundControl {
   // mix keeps up with it: an output that pulls blocks itself (the audio
   // device), or catching up before every call (offline rendering under a
   // virtual clock, the silent output under the wall clock).
+  // `elapsed` is the time the program lives in, in seconds: it runs on
+  // while a device that has stalled holds `now` back; left empty, it is
+  // `now` in seconds (clocks that never stall). `givenUp`, for a device's
+  // clock: true once the device has been given up for never asking for
+  // sound, from when on the mixer catches up by itself.
   struct Clock {
+    Clock(std::function<std::uint64_t()> nowFrame, bool catchingUp,
+          std::function<double()> elapsedSeconds = {}, std::function<bool()> deviceGivenUp = {})
+        : now(std::move(nowFrame)),
+          catchUp(catchingUp),
+          elapsed(std::move(elapsedSeconds)),
+          givenUp(std::move(deviceGivenUp)) {}
     std::function<std::uint64_t()> now;
     bool catchUp = true;
+    std::function<double()> elapsed;
+    std::function<bool()> givenUp;
   };
   // A clock standing at frame 0, for a mixer whose sounds are only loaded
   // and measured, never heard.
@@ -131,6 +152,10 @@ class Mixer final : public SoundControl {
   std::uint64_t SyncLocked();
   // The frame from which what the program does now takes effect.
   std::uint64_t MomentLocked(std::uint64_t now);
+  double ElapsedLocked(std::uint64_t now) const;
+  // The program asked whether a voice is still playing: notes that it waits
+  // for it, or the moment it learnt that it ended.
+  void NoteAskedLocked(Voice& voice, std::uint64_t now);
   void MixLocked(float* out, int frames);
   void SkipLocked(std::uint64_t to);
   void RetireLocked(std::uint64_t mixedTo);
@@ -140,6 +165,7 @@ class Mixer final : public SoundControl {
   void Activate(BufferId id, Voice& voice);
   void Release(Voice& voice, std::uint64_t until);
   void StopLocked(Voice& voice, std::uint64_t now);
+  void FadeInOverOwnTail(Voice& voice, std::uint64_t start);
   void SetLevel(BufferId id, std::int32_t Voice::*level, std::int32_t value);
   static void SettleGains(Voice& voice);
   static void UpdateTargets(Voice& voice);

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <thread>
 #include <utility>
 
@@ -56,33 +58,45 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(const std::string& programN
 }
 
 Mixer::Clock SdlAudioOutput::Clock() {
-  return {[clock = &clock_] { return clock->FrameAt(MonotonicNanoseconds()); }, false};
+  return {[this] {
+            const std::int64_t now = MonotonicNanoseconds();
+            // The device plays from the program's first use of the clock,
+            // just before its first sound: that sound is in the first block
+            // the device takes, not behind blocks of silence it took while
+            // the program was still starting. Paused, SDL never calls the
+            // callback, so taking its lock here cannot wait on the mixer's.
+            if (!playing_) {
+              playing_ = true;
+              clock_.Begin(now);
+              SDL_PauseAudioDevice(device_, 0);
+            }
+            return clock_.FrameAt(now);
+          },
+          false, [] { return static_cast<double>(MonotonicNanoseconds()) * 1e-9; },
+          [this] { return clock_.GivenUp(); }};
+}
+
+std::string SdlAudioOutput::Driver() const {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver != nullptr ? driver : "unknown";
 }
 
 void SdlAudioOutput::Start(Mixer& mixer) {
   mixer_ = &mixer;
-  SDL_PauseAudioDevice(device_, 0);
-  // A sound server takes a block or two at once and may then wait before it
-  // plays (90 ms here with a running server, 0.7 s when it wakes a sleeping
-  // sink, either after the first block or after the second). Nothing is
-  // scheduled until the device has taken four blocks, by when it runs at its
-  // own pace, so the first sounds keep their timing; a device that never
-  // starts is not waited for long.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  while (clock_.Handed() < 4 * kBlockFrames && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
   if (device_ == 0) return;  // never opened; Open has cleaned up
   // The program's clock runs ahead of what the device has taken; let the
   // device take up to it, so the end of the last sound the program waited
-  // for is not cut off. A stalled device is not waited for long.
-  const std::uint64_t heardByProgram = clock_.FrameAt(MonotonicNanoseconds());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-  while (clock_.Handed() < heardByProgram && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // for is not cut off. A stalled device is not waited for long, one given
+  // up not at all.
+  if (!clock_.GivenUp()) {
+    const std::uint64_t heardByProgram = clock_.FrameAt(MonotonicNanoseconds());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (clock_.Handed() < heardByProgram && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -97,7 +111,10 @@ void SdlAudioOutput::Pull(float* out, int frames) {
     RaiseThreadToRealTime();
   }
   const std::int64_t now = MonotonicNanoseconds();
-  clock_.BlockRequested(now, frames);
+  if (!clock_.BlockRequested(now, frames)) {  // given up: the program plays on without it
+    std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * Mixer::kOutputChannels, 0.0f);
+    return;
+  }
   if (blockNote_) blockNote_(clock_.FrameAt(now));
   mixer_->Mix(out, frames);
 }

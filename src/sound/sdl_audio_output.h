@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "sound/audio_device.h"
 #include "sound/device_clock.h"
 #include "sound/mixer.h"
 
@@ -12,12 +13,9 @@ namespace velo {
 
 // The default audio device, opened through SDL, pulling blocks from the mixer
 // on SDL's audio thread and giving the mixer its clock.
-class SdlAudioOutput final : public Mixer::Output {
+class SdlAudioOutput final : public AudioDevice {
  public:
   static constexpr int kBlockFrames = 1024;
-  // Told on SDL's audio thread each time the device asks for a block, before
-  // the block is mixed: the program's clock at that moment.
-  using BlockNote = std::function<void(std::uint64_t clockFrame)>;
 
   // Opens the device for 44100 Hz float stereo in 1024-frame blocks, not yet
   // playing. A device that wants another rate or format gets it converted
@@ -30,11 +28,9 @@ class SdlAudioOutput final : public Mixer::Output {
   SdlAudioOutput(const SdlAudioOutput&) = delete;
   SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-  // The clock to make the mixer with: the device's.
-  Mixer::Clock Clock();
-  // Starts pulling blocks from `mixer`, made with Clock(), and returns once
-  // the device plays at its own pace.
-  void Start(Mixer& mixer);
+  Mixer::Clock Clock() override;
+  void Start(Mixer& mixer) override;
+  std::string Driver() const override;
 
   // SDL's audio thread asks for the next `frames` frames.
   void Pull(float* out, int frames);
@@ -47,6 +43,7 @@ class SdlAudioOutput final : public Mixer::Output {
   BlockNote blockNote_;
   std::uint32_t device_ = 0;
   bool raisedPriority_ = false;  // the device's thread's own
+  bool playing_ = false;         // the program's thread's own
 };
 
 }  // namespace velo

@@ -57,7 +57,8 @@ struct DeviceRig {
   SimDesktop desktop{folder.Path()};
   DeviceClock clock{Mixer::kOutputRate, static_cast<int>(Mixer::kJoinFrames)};
   Mixer mixer{folder.Path(),
-              {[this] { return clock.FrameAt(Nanoseconds(desktop.Elapsed())); }, false}};
+              {[this] { return clock.FrameAt(Nanoseconds(desktop.Elapsed())); }, false,
+               [this] { return desktop.Elapsed(); }}};
   std::vector<float> heard;  // stereo interleaved
 
   explicit DeviceRig(const DevicePattern& pattern) {
@@ -78,6 +79,14 @@ struct DeviceRig {
   void Run(double seconds) {
     const double until = desktop.Elapsed() + seconds;
     while (desktop.Elapsed() < until) desktop.Yield();
+  }
+  // Waits for a sound's end as a program does that wakes up `late`: it asks
+  // while the sound plays, sleeps through the end and learns of it only
+  // when it looks again.
+  void WaitWakingLate(BufferId id, double late) {
+    if (!mixer.IsPlaying(id)) return;
+    Run(mixer.SecondsLeft(id) + late);
+    while (mixer.IsPlaying(id)) desktop.Yield();
   }
   std::vector<std::uint64_t> Onsets() const { return testing::ClickOnsets(heard); }
   void WriteClick(const std::string& name, int sampleRate, int frames) const {
@@ -150,8 +159,8 @@ TEST_P(DeviceClockTest, PauseUnitsChainExactlyAtTheDevicesRate) {
   EXPECT_EQ(longTicks, stalls ? 1 : 0);
 }
 
-// The program comes back to play the next unit late (a slow step of the
-// game, a late wake-up; the device's own lateness comes from the pattern).
+// The program learns of a unit's end late and plays the next unit then (a
+// late wake-up; the device's own lateness comes from the pattern).
 // Whatever the delay, the unit is joined to the last one's end as long as
 // the device has not yet taken the frames after that end; when it has, the
 // unit starts in frames the device has yet to take, never in its past.
@@ -165,9 +174,9 @@ TEST_P(DeviceClockTest, AUnitPlayedLateIsJoinedWhileTheFramesAfterTheEndAreNotTa
   std::vector<double> lateAtReplay{0.0};
   for (std::size_t i = 0; i < kUnits; ++i) {
     takenAtReplay.push_back(rig.clock.Handed());
-    Pause(p, 1);
+    rig.mixer.PlayOnce(p.spacer);
     lateAtReplay.push_back(kLateness[i % std::size(kLateness)]);
-    rig.Run(lateAtReplay.back());
+    rig.WaitWakingLate(p.spacer, lateAtReplay.back());
   }
   rig.Run(0.2);
 
@@ -179,8 +188,8 @@ TEST_P(DeviceClockTest, AUnitPlayedLateIsJoinedWhileTheFramesAfterTheEndAreNotTa
   EXPECT_GE(lateJoins, static_cast<int>(kUnits) / 4);
 }
 
-// A race tick: the program comes back from its unit (late, as above), starts
-// the tick's sounds, then plays the next unit. What it starts begins on the
+// A race tick: the program comes back from its unit (waking late, as above),
+// starts the tick's sounds, then plays the next unit. What it starts begins on the
 // frame its unit ended, as if it had come back on time, whenever that frame
 // is not yet taken: the tick's sounds keep the units' rhythm exactly.
 TEST_P(DeviceClockTest, SoundsATickStartsBeginWhereItsUnitEndedHoweverLateItCameBack) {
@@ -194,17 +203,17 @@ TEST_P(DeviceClockTest, SoundsATickStartsBeginWhereItsUnitEndedHoweverLateItCame
   constexpr std::size_t kTicks = 120;
   std::vector<std::uint64_t> takenAtCall;
   std::vector<double> lateAtCall;
-  Pause(p, 1);
+  rig.mixer.PlayOnce(p.spacer);
   for (std::size_t i = 0; i < kTicks; ++i) {
     lateAtCall.push_back(kLateness[i % std::size(kLateness)]);
-    rig.Run(lateAtCall.back());
+    rig.WaitWakingLate(p.spacer, lateAtCall.back());
     takenAtCall.push_back(rig.clock.Handed());
     // A tick also stops and starts other sounds; none of it may move the
     // moment its sounds begin at.
     rig.mixer.StopBuffer(engine);
     rig.mixer.PlayOnce(call);
     rig.mixer.PlayLooping(engine);
-    Pause(p, 1);
+    rig.mixer.PlayOnce(p.spacer);
   }
   rig.Run(0.2);
 
@@ -212,6 +221,37 @@ TEST_P(DeviceClockTest, SoundsATickStartsBeginWhereItsUnitEndedHoweverLateItCame
   ASSERT_EQ(onsets.size(), kTicks);
   const int lateOnTime = ExpectOnTheUnitsGrid(onsets, takenAtCall, lateAtCall, "tick");
   EXPECT_GE(lateOnTime, static_cast<int>(kTicks) / 4);
+}
+
+// A prompt, then a pause timed by the timer (not by a sound), then the next
+// sound: the pause is heard as long as it is, to within a block, on every
+// device, also when the device stalls right after the prompt ends and the
+// end stays unmixed long after the pause is over.
+TEST_P(DeviceClockTest, ATimedPauseAfterASoundsEndKeepsItsLength) {
+  DeviceRig rig(GetParam());
+  constexpr int kPrompt = 8820;  // 0.2 s
+  rig.WriteClick("prompt.wav", 44100, kPrompt);
+  rig.WriteClick("next.wav", 44100, 100);
+  Playback p{rig.desktop, rig.mixer};
+  // The first prompt ends 30 ms after the stalling device stops asking, 5 s
+  // in, on the program's clock, which runs up to four blocks ahead of the
+  // device before it waits for it.
+  while (rig.Now() + kPrompt < 5.03 * Mixer::kOutputRate) rig.desktop.Yield();
+  const double pauses[] = {0.05, 0.1, 0.05, 0.1, 0.2};
+  for (const double pause : pauses) {
+    PlayWait(p, "prompt");
+    WaitSeconds(p, pause);
+    PlayWait(p, "next");
+  }
+  rig.Run(0.8);
+
+  const auto onsets = rig.Onsets();
+  ASSERT_EQ(onsets.size(), 2 * std::size(pauses));
+  for (std::size_t i = 0; i < std::size(pauses); ++i) {
+    const double heard =
+        static_cast<double>(onsets[2 * i + 1]) - static_cast<double>(onsets[2 * i] + kPrompt);
+    EXPECT_NEAR(heard, pauses[i] * Mixer::kOutputRate, kBlock) << "pause " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceClockTest, ::testing::ValuesIn(kPatterns),
@@ -247,27 +287,45 @@ TEST(DeviceClock, SoundsStartAndStopAtTheProgramsFrameNotAtBlockBoundaries) {
   }
 }
 
-// Of two sounds that ended a moment apart, the program may have waited for
-// either: what it starts then begins at the later end, never inside a sound
-// still playing, and nothing it starts afterwards begins before it.
-TEST(DeviceClock, WhatTheProgramStartsAfterAnEndNeverBeginsBeforeTheLatestEnd) {
-  DeviceRig rig(kEven);
-  testing::WriteSilence(rig.folder.Path(), "spacer.wav", 44100, 4410);
-  rig.WriteClick("word.wav", 44100, 4454);  // ends a millisecond after the unit
-  rig.WriteClick("next.wav", 44100, 100);
-  rig.Run(0.1);
-  const BufferId spacer = rig.mixer.LoadWave("spacer.wav");
-  const BufferId word = rig.mixer.LoadWave("word.wav");
-  rig.mixer.PlayOnce(spacer);
-  rig.mixer.PlayOnce(word);
-  while (rig.mixer.IsPlaying(word)) rig.desktop.Yield();
-  rig.mixer.PlayOnce(rig.mixer.LoadWave("next.wav"));
-  rig.Run(0.001);
-  rig.mixer.PlayOnce(rig.mixer.LoadWave("next.wav"));
-  rig.Run(0.1);
-  const auto onsets = rig.Onsets();
-  ASSERT_EQ(onsets.size(), 2u);  // the two plays of "next" begin together
-  EXPECT_EQ(onsets[1] - onsets[0], 4454u);
+// Of two sounds that end a millisecond apart, what the program starts right
+// after waiting for one begins at that one's end, also when the other has
+// ended by then too: an end it did not wait for moves nothing. What it
+// starts a millisecond later, after a wait of its own, begins then.
+TEST(DeviceClock, WhatTheProgramStartsRightAfterAnEndItWaitedForBeginsAtThatEnd) {
+  struct Case {
+    const char* waitedFor;
+    std::uint64_t looksAt;   // frames after the start of the two sounds
+    std::uint64_t startsAt;  // the same
+  };
+  for (const Case c :
+       {Case{"word", 4454, 4454}, Case{"spacer", 4410, 4410}, Case{"spacer", 4480, 4410}}) {
+    SCOPED_TRACE(std::string(c.waitedFor) + " looks at " + std::to_string(c.looksAt));
+    DeviceRig rig(kEven);
+    testing::WriteSilence(rig.folder.Path(), "spacer.wav", 44100, 4410);
+    rig.WriteClick("word.wav", 44100, 4454);  // ends a millisecond after the unit
+    rig.WriteClick("next.wav", 44100, 100);
+    rig.Run(0.1);
+    const BufferId spacer = rig.mixer.LoadWave("spacer.wav");
+    const BufferId word = rig.mixer.LoadWave("word.wav");
+    const BufferId waited = std::string(c.waitedFor) == "word" ? word : spacer;
+    const std::uint64_t start = rig.Now();
+    rig.mixer.PlayOnce(spacer);
+    rig.mixer.PlayOnce(word);
+    ASSERT_TRUE(rig.mixer.IsPlaying(waited));
+    while (rig.Now() < start + c.looksAt) rig.desktop.Yield();
+    ASSERT_FALSE(rig.mixer.IsPlaying(waited));
+    ASSERT_LE(rig.mixer.NextMixFrame(), start + 4410) << "the ends are still to be mixed";
+    rig.mixer.PlayOnce(rig.mixer.LoadWave("next.wav"));
+    rig.Run(0.001);
+    const std::uint64_t later = rig.Now();
+    rig.mixer.PlayOnce(rig.mixer.LoadWave("next.wav"));
+    rig.Run(0.1);
+    const auto onsets = rig.Onsets();
+    ASSERT_EQ(onsets.size(), 3u);
+    EXPECT_EQ(onsets[0], start);
+    EXPECT_EQ(onsets[1] - onsets[0], c.startsAt);
+    EXPECT_EQ(onsets[2], later);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -15,6 +16,8 @@
 
 #include "audio/playback.h"
 #include "sim/sim_desktop.h"
+#include "sound/audio_device.h"
+#include "sound/device_clock.h"
 #include "sound/mixer.h"
 #include "sound/wave_file.h"
 #include "support/listening.h"
@@ -106,7 +109,9 @@ struct OutputCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const OutputCase& output, std::ostream* out) { *out << output.name; }
+void PrintTo(const OutputCase& output, std::ostream* out) {
+  *out << output.name;
+}
 
 class DeviceSoundTest : public ::testing::TestWithParam<OutputCase> {};
 
@@ -210,6 +215,61 @@ TEST(DeviceSound, EachSoundControlOfARunIsRecordedAsItWasPlayed) {
     EXPECT_GT(testing::Rms(wave->samples, side), 0.2);
     EXPECT_EQ(testing::Rms(wave->samples, 1 - side), 0.0);
   }
+}
+
+// A device that opens but never asks for a block, as a sound server may
+// leave a stream that never starts, on a device clock of its own.
+class DeviceThatNeverAsks final : public AudioDevice {
+ public:
+  Mixer::Clock Clock() override {
+    return {[this] {
+              const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           std::chrono::steady_clock::now().time_since_epoch())
+                                           .count();
+              clock_.Begin(now);
+              return clock_.FrameAt(now);
+            },
+            false,
+            {},
+            [this] { return clock_.GivenUp(); }};
+  }
+  void Start(Mixer& /*mixer*/) override {}
+  std::string Driver() const override { return "never-asks"; }
+
+ private:
+  DeviceClock clock_{Mixer::kOutputRate, static_cast<int>(Mixer::kJoinFrames)};
+};
+
+// The device is given up once it has asked for nothing for a while, and the
+// game goes on, silent, on the wall clock: waits for sounds' ends end, the
+// player is told once, with the driver's name, and the run is still recorded.
+TEST(DeviceSound, ADeviceThatNeverAsksForSoundIsGivenUpAndTheGameGoesOn) {
+  LiveRig rig;
+  rig.desktop.SetTimeLimit(5);  // a wait that never ends fails rather than hangs
+  testing::WriteClick(rig.folder.Path(), "spacer.wav", 22050, 2205);
+  ::testing::internal::CaptureStderr();
+  {
+    auto sound = OpenDeviceSound(rig.folder.Path(), "velo7test", {},
+                                 [](const std::string&, std::string&, AudioDevice::BlockNote) {
+                                   return std::make_unique<DeviceThatNeverAsks>();
+                                 });
+    Playback p{rig.desktop, *sound};
+    p.spacer = sound->LoadWave("spacer.wav");
+    EXPECT_NO_THROW(Pause(p, 3));
+    // Given up at 1.5 s, when the first unit had long ended on the wall clock.
+    EXPECT_GE(rig.desktop.Elapsed(), 1.5);
+    EXPECT_LT(rig.desktop.Elapsed(), 2.5);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("velo7test: "), std::string::npos) << said;
+  EXPECT_NE(said.find("never-asks"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+  const auto files = rig.Recordings();
+  ASSERT_EQ(files.size(), 1u);
+  const auto wave = LoadWaveFile(files[0]);
+  ASSERT_TRUE(wave);
+  EXPECT_EQ(testing::ClickOnsets(wave->samples).size(), 3u);
 }
 
 }  // namespace

@@ -236,5 +236,47 @@ TEST(MixerRender, ExtremeFrequenciesAreClampedAndStopsDoNotClick) {
   EXPECT_EQ(rig.Rms(0, stop + 100, rig.Frames()), 0.0);
 }
 
+// The finish stops every sound and starts the engine's loop again at once.
+// A sound started again while its own stopped play still fades out comes in
+// as that fades: looped on from where it stopped it goes on unbroken, as if
+// it had never stopped, and played again from its start it crossfades, in
+// both cases never louder than the sound itself.
+TEST(MixerRender, ASoundStartedAgainDoesNotAddToItsOwnFadingTail) {
+  struct Case {
+    const char* name;
+    bool fromItsStart;
+  };
+  for (const Case c : {Case{"looped on where it stopped", false}, Case{"played again", true}}) {
+    SCOPED_TRACE(c.name);
+    RenderRig rig, steady;
+    BufferId engine = 0;
+    // 441 Hz: whole periods, so the loop has no seam.
+    for (RenderRig* r : {&rig, &steady}) {
+      testing::WriteTone(r->folder.Path(), "careng.wav", 44100, 4410, 441, 0.5);
+      engine = r->mixer->LoadWave("careng.wav");
+      r->mixer->PlayLooping(engine);
+      r->Run(0.0523);  // mid-period
+    }
+    const std::size_t restart = rig.Frames();
+    rig.mixer->StopAll();
+    if (c.fromItsStart) {
+      rig.mixer->PlayOnce(engine);
+    } else {
+      rig.mixer->PlayLooping(engine);
+    }
+    rig.Run(0.05);
+    steady.Run(0.05);
+    double peak = 0, apart = 0;
+    for (std::size_t f = restart; f < restart + 2 * Mixer::kRampFrames; ++f) {
+      peak = std::max(peak, static_cast<double>(std::abs(rig.out[2 * f])));
+      apart = std::max(apart, static_cast<double>(std::abs(rig.out[2 * f] - steady.out[2 * f])));
+    }
+    EXPECT_LE(peak, 0.5);
+    if (!c.fromItsStart) {
+      EXPECT_LT(apart, 1e-5);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velo

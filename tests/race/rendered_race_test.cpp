@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 
 #include "desktop/launch_token.h"
 #include "race/course.h"
@@ -14,6 +16,7 @@
 #include "sound/mixer.h"
 #include "support/key_texts.h"
 #include "support/temp_folder.h"
+#include "support/wave_writer.h"
 
 namespace velo {
 namespace {
@@ -125,7 +128,46 @@ TEST(EngineSound, TheHighestEnginePitchWindsDownCleanly) {
     peak = std::max({peak, std::abs(double{race.left[i]}), std::abs(double{race.right[i]})});
   }
   EXPECT_GT(peak, 0.01);
-  EXPECT_LT(peak, 2.0);
+  EXPECT_LT(peak, 1.0);
+}
+
+// The finish stops every sound and starts the engine's loop again where it
+// stood, under the fanfare (silenced here, so the engine is heard alone):
+// over the frames the stopped loop fades out in, the engine goes on as if it
+// had never stopped, heard once and not twice.
+TEST(EngineSound, AtTheFinishTheEngineGoesOnUnbroken) {
+  for (const double hertz : {kIdleEngineFrequency, 11000.0 + 590 * 120}) {
+    SCOPED_TRACE(hertz);
+    RenderedRace race(TrackOf("wexa")), unstopped(TrackOf("wexa"));
+    for (const char* fanfare : {"fin1.wav", "fin2.wav"}) {
+      std::filesystem::remove(race.folder.Path() / fanfare);
+      testing::WriteSilence(race.folder.Path(), fanfare, 22050, 22050);
+    }
+    for (RenderedRace* r : {&race, &unstopped}) {
+      r->form->state.engineFrequency = hertz;
+      r->sound->SetFrequency(r->form->kept.careng, SoundInt(hertz));
+      while (r->desktop.Elapsed() < 0.5) r->desktop.Yield();
+    }
+    FinishedRace(*race.form);  // the changed fanfare ends it; the finish is played
+    while (unstopped.desktop.Elapsed() < 0.6) unstopped.desktop.Yield();
+    unstopped.sound->IsPlaying(unstopped.form->kept.careng);  // mixes up to now
+
+    const auto& calls = race.trace.calls;
+    const auto restart = std::find_if(calls.begin(), calls.end(), [](const SoundCall& c) {
+      return c.op == "PlayLooping" && c.sound == "careng" && c.at > 0.4;
+    });
+    ASSERT_NE(restart, calls.end());
+    ASSERT_EQ(std::prev(restart, 3)->op, "StopAll");
+    const auto at = static_cast<std::size_t>(restart->at * Mixer::kOutputRate);
+    ASSERT_GT(unstopped.left.size(), at + 2 * Mixer::kRampFrames);
+    double level = 0, apart = 0;
+    for (std::size_t i = at; i < at + 2 * Mixer::kRampFrames; ++i) {
+      level = std::max(level, std::abs(double{unstopped.left[i]}));
+      apart = std::max(apart, std::abs(double{race.left[i]} - unstopped.left[i]));
+    }
+    EXPECT_GT(level, 0.01);
+    EXPECT_LT(apart, 1e-4);
+  }
 }
 
 }  // namespace
