@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <map>
 
 #include "audio/options.h"
 #include "audio/sound_kinds.h"
@@ -63,7 +63,8 @@ class MixedSoundControl : public SoundControl {
 
   std::unique_ptr<SoundControl> inner_;
   const Options& options_;
-  std::unordered_map<BufferId, Voice> voices_;
+  // Ordered, so a remix makes its calls in the same order every time.
+  std::map<BufferId, Voice> voices_;
 };
 
 // What the player's steps take off a volume, in hundredths of a dB; empty
