@@ -50,7 +50,7 @@ running() {
 ./korvo "$token" &
 pids+=($!)
 # Level 1 (no opponents) and one lap; the car then stands idling on the
-# start line, so the race's sound is one steady engine.
+# start line, so the race's sound is mostly one steady engine.
 echo "korvo: level 1, 1 lap"
 sleep 6
 for _ in 1 2 3 4; do xdotool key $KEY_1; sleep 1.5; done
@@ -81,19 +81,22 @@ def rms(a, b):
 def db(x):
     return 20 * math.log10(x) if x > 0 else -200.0
 length = len(left) / rate
-# The largest fall between the 2 s before a moment and the 2 s after it,
-# a second away on both sides (the three presses and their clicks).
+def level(a, b):
+    # The level of the quietest quarter of the half seconds from a to b:
+    # the idling engine, whatever sounds come and go over it.
+    parts = sorted(db(rms(a + 0.5 * i, a + 0.5 * (i + 1))) for i in range(int((b - a) / 0.5)))
+    return parts[len(parts) // 4]
+# The largest fall from the 3.5 s before a moment to the 3.5 s after it,
+# half a second away on both sides (the three presses and their clicks).
 best = None
-t = 3.0
-while t + 3.0 < length:
-    before, after = rms(t - 3.0, t - 1.0), rms(t + 1.0, t + 3.0)
-    if before > 0 and after > 0:
-        fall = db(before) - db(after)
-        if best is None or fall > best[0]:
-            best = (fall, t, db(before), db(after))
+t = 4.0
+while t + 4.0 < length:
+    fall = level(t - 4.0, t - 0.5) - level(t + 0.5, t + 4.0)
+    if best is None or fall > best[0]:
+        best = (fall, t)
     t += 0.25
-fall, at, before, after = best
-print("largest fall: %.2f dB at %.2f s (%.1f -> %.1f dBFS)" % (fall, at, before, after))
+fall, at = best
+print("largest fall: %.2f dB at %.2f s of %.2f s" % (fall, at, length))
 sys.exit(0 if abs(fall - 9.0) <= 0.5 else 1)
 PY
 echo "PASS"
