@@ -35,6 +35,9 @@ inline constexpr std::string_view kDoh = "doh";
 inline constexpr std::string_view kFanfare1 = "fin1";
 inline constexpr std::string_view kFanfare2 = "fin2";
 
+// The short click of the volume keys, at the new master volume.
+inline constexpr std::string_view kVolumeClick = "click";
+
 // Questions and prompts.
 inline constexpr std::string_view kLeftSpeaker = "lor";  // is this sound on your left?
 inline constexpr std::string_view kYesOrNo = "yorn";
@@ -51,6 +54,20 @@ inline constexpr std::string_view kGameMaker = "xtv";
 inline constexpr std::string_view kThankYou = "thankyou";
 inline constexpr std::string_view kSoundFilesDamaged = "cor";
 inline constexpr std::string_view kGoodbye = "expro";
+
+// The options menu: its name, its items and the words of its answers.
+inline constexpr std::string_view kOptions = "options";
+inline constexpr std::string_view kMasterVolume = "vmaster";
+inline constexpr std::string_view kSpeechVolume = "vspeech";
+inline constexpr std::string_view kEngineVolume = "vengine";
+inline constexpr std::string_view kCarsVolume = "vcars";
+inline constexpr std::string_view kCuesVolume = "vcues";
+inline constexpr std::string_view kEffectsVolume = "veffects";
+inline constexpr std::string_view kMusicVolume = "vmusic";
+inline constexpr std::string_view kResetMix = "mixreset";
+inline constexpr std::string_view kBack = "back";
+inline constexpr std::string_view kOn = "on";
+inline constexpr std::string_view kOff = "off";
 
 // The words of a spoken result.
 inline constexpr std::string_view kYourTimeFor = "ytf";

@@ -13,6 +13,9 @@ namespace velo {
 // text ("27" Escape, "49" the digit 1, "97" keypad 1, ...).
 using KeyHandler = std::function<void(const std::string& keyCode)>;
 
+// Receives the volume keys: +1 for Page Up, -1 for Page Down.
+using VolumeKeyHandler = std::function<void(int stepChange)>;
+
 // Thrown out of Yield() when the program must end from inside a wait (window
 // closed, SIGTERM, a simulation that has run its course). It unwinds to main(),
 // so destructors close the audio device and files cleanly.
@@ -72,6 +75,26 @@ class Desktop {
   // Starts another program of the game from the game's own folder, maximised
   // with the focus. Returns false when it could not be started.
   virtual bool StartProgram(const std::string& programName, const std::string& arguments) = 0;
+
+  // Page Up and Page Down turn the player's master volume up and down in
+  // every program at any moment. The desktop keeps them for this handler
+  // and never hands them to the program's, so they cannot answer a
+  // question, start a menu over or cut a prompt short; without a handler
+  // they do nothing at all.
+  void SetVolumeKeyHandler(VolumeKeyHandler handler) { volumeKeys_ = std::move(handler); }
+
+ protected:
+  // Where a backend hands every key-down it decoded.
+  void DeliverKey(const std::string& keyCode, const KeyHandler& programHandler) {
+    if (keyCode == "33" || keyCode == "34") {
+      if (volumeKeys_) volumeKeys_(keyCode == "33" ? 1 : -1);
+    } else if (programHandler) {
+      programHandler(keyCode);
+    }
+  }
+
+ private:
+  VolumeKeyHandler volumeKeys_;
 };
 
 // Gives the desktop's keys to `handler` for as long as it lives. A handler

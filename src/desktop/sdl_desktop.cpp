@@ -194,7 +194,7 @@ void SdlDesktop::HandleKeyDown(const SDL_KeyboardEvent& event) {
   const SDL_Keysym& key = event.keysym;
   if (!heldKeys_.KeyDown(key.scancode, event.repeat != 0)) return;
   const auto code = VirtualKeyCode(key.scancode, key.sym, (key.mod & KMOD_NUM) != 0);
-  if (code && keyHandler_ && !ending_) keyHandler_(std::to_string(*code));
+  if (code && !ending_) DeliverKey(std::to_string(*code), keyHandler_);
 }
 
 void SdlDesktop::NoteKeysHeldElsewhere() {

@@ -129,8 +129,8 @@ void TerminalDesktop::Deliver(const std::vector<TerminalInput>& inputs) {
     if (ending_) return;
     if (input.endRequest) {
       ending_ = true;
-    } else if (keyHandler_) {
-      keyHandler_(std::to_string(input.keyCode));
+    } else {
+      DeliverKey(std::to_string(input.keyCode), keyHandler_);
     }
   }
 }

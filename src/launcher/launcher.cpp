@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "audio/player_mix.h"
 #include "audio/sound_names.h"
 #include "audio/sound_verification.h"
 #include "audio/speaker_check.h"
@@ -27,11 +28,12 @@ int RunLauncher(Desktop& desktop, const SoundFactory& makeSound) {
   // A race program hands back with the token; the player starts us without.
   const bool returnedFromRace = HasLaunchToken(desktop.CommandLine());
   if (!returnedFromRace) TellWhereSettingsAreKept(desktop);
-  const auto sound = makeSound();
+  PlayerMix mix(desktop);
+  const auto sound = mix.Wrap(makeSound());
   Playback p(desktop, *sound);
   const KeyHandlerScope keys(desktop, [&p](const std::string& key) { p.lastKey = key; });
   if (!LauncherStartUp(p, returnedFromRace)) return kExitSoundFilesChanged;
-  return MainMenu(p);
+  return MainMenu(p, mix);
 }
 
 void TellWhereSettingsAreKept(Desktop& desktop) {

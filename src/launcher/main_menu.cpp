@@ -11,6 +11,7 @@
 #include "desktop/keys.h"
 #include "desktop/launch_token.h"
 #include "launcher/goodbye.h"
+#include "launcher/options_menu.h"
 #include "launcher/speech_rate.h"
 #include "race/tracks/tracks.h"
 
@@ -23,8 +24,9 @@ struct MenuItem {
   std::string_view program;
 };
 
-// The tracks in their order, then the speech rate and goodbye; the item at
-// index i is chosen with the digit i + 1, which is spoken before it.
+// The tracks in their order, then the speech rate, goodbye and the
+// player's options; the item at index i is chosen with the digit i + 1,
+// which is spoken before it.
 std::vector<MenuItem> MenuItems() {
   std::vector<MenuItem> items;
   for (const TrackDefinition& track : Tracks()) {
@@ -32,6 +34,7 @@ std::vector<MenuItem> MenuItems() {
   }
   items.push_back({std::string(sound::kAdjustSpeechRate), {}});
   items.push_back({std::string(sound::kExitGame), {}});
+  items.push_back({std::string(sound::kOptions), {}});
   return items;
 }
 
@@ -40,9 +43,10 @@ bool KeyPending(const Playback& p) {
 }
 
 // Returns as soon as a key is pending after a prompt or a pause. The pause
-// before the last item sound is not looked at: that sound clears the key as
-// it starts, so a key pressed in that pause is lost.
-void Announce(Playback& p, const std::vector<MenuItem>& items) {
+// before goodbye's item sound is not looked at: that sound clears the key
+// as it starts, so a key pressed in that pause is lost, as it was when
+// goodbye was the menu's last item.
+void Announce(Playback& p, const std::vector<MenuItem>& items, std::size_t goodbyeIndex) {
   SayUntilKey(p, sound::kMenu);
   if (KeyPending(p)) return;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -51,38 +55,43 @@ void Announce(Playback& p, const std::vector<MenuItem>& items) {
     SayUntilKey(p, sound::NumberWord(static_cast<int>(i) + 1));
     if (KeyPending(p)) return;
     WaitSeconds(p, 0.1);
-    if (i + 1 < items.size() && KeyPending(p)) return;
+    if (i != goodbyeIndex && KeyPending(p)) return;
     SayUntilKey(p, items[i].itemSound);
     if (KeyPending(p)) return;
   }
 }
 
 // The top-row digits are the key code minus 48; the keypad's digits (97 to
-// 103) lie 48 further up and are brought down by a second subtraction.
-// Anything outside 1 to 7 chooses nothing.
-int MenuChoiceOf(const std::string& key) {
+// 104) lie 48 further up and are brought down by a second subtraction.
+// Anything outside 1 to the number of items chooses nothing.
+int MenuChoiceOf(const std::string& key, int itemCount) {
   int menuChoice = DigitAnswer(key);
-  if (menuChoice > 7) menuChoice -= vk::KeypadDigit(0) - vk::Digit(0);
+  if (menuChoice > itemCount) menuChoice -= vk::KeypadDigit(0) - vk::Digit(0);
   return menuChoice;
 }
 
 }  // namespace
 
-int MainMenu(Playback& p) {
+int MainMenu(Playback& p, PlayerMix& mix) {
   const std::vector<MenuItem> items = MenuItems();
-  const int speechRateItem = static_cast<int>(items.size()) - 1;
-  const int goodbyeItem = static_cast<int>(items.size());
+  const int optionsItem = static_cast<int>(items.size());
+  const int goodbyeItem = optionsItem - 1;
+  const int speechRateItem = goodbyeItem - 1;
   for (;;) {
     // A key pressed in this opening pause is dropped: it cannot answer a
     // prompt of this pass, none has been heard yet.
     WaitSeconds(p, 0.2);
     p.lastKey.clear();
-    Announce(p, items);
+    Announce(p, items, static_cast<std::size_t>(goodbyeItem - 1));
     // After the last item the menu waits as long as the player needs.
     WaitForKey(p);
 
-    const int menuChoice = MenuChoiceOf(p.lastKey);
-    if (menuChoice < 1 || menuChoice > goodbyeItem) continue;
+    const int menuChoice = MenuChoiceOf(p.lastKey, optionsItem);
+    if (menuChoice < 1 || menuChoice > optionsItem) continue;
+    if (menuChoice == optionsItem) {
+      OptionsMenu(p, mix);
+      continue;
+    }
     if (menuChoice == speechRateItem) {
       AdjustSpeechRate(p);
       continue;
@@ -92,6 +101,8 @@ int MainMenu(Playback& p) {
       return kExitOk;
     }
     const std::string program(items[static_cast<std::size_t>(menuChoice - 1)].program);
+    // The race program reads the options as it starts.
+    mix.SaveIfUnwritten();
     if (p.desktop.StartProgram(program, std::string(kLaunchToken))) return kExitOk;
     p.desktop.TellProblem("the race program " + program + " could not be started");
   }

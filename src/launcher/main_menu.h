@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/playback.h"
+#include "audio/player_mix.h"
 
 namespace velo {
 
@@ -8,6 +9,6 @@ namespace velo {
 // (its race program started with the launch token) or goodbye. A race
 // program that cannot be started is told and the menu starts again, so the
 // player is never left in silence. Returns the exit code.
-int MainMenu(Playback& p);
+int MainMenu(Playback& p, PlayerMix& mix);
 
 }  // namespace velo

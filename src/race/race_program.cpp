@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "audio/player_mix.h"
 #include "desktop/launch_token.h"
 #include "race/course.h"
 #include "race/drive_step.h"
@@ -39,12 +40,15 @@ int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFa
     if (running) RaceKeyDown(*running, key);
   });
   std::string lastKey;
-  for (;;) {
+  PlayerMix mix(desktop);
+  for (bool first = true;; first = false) {
     AfterRace next;
     {
+      // The player may have changed the options in another program since.
+      if (!first) mix.Reload();
       // Every race gets its own sound control; the finished race's is gone,
       // with all its buffers, before the next one is made.
-      const auto sound = makeSound();
+      const auto sound = mix.Wrap(makeSound());
       RaceForm form(desktop, *sound, track, keys);
       form.playback.lastKey = lastKey;
       running = &form;
@@ -53,7 +57,11 @@ int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFa
       running = nullptr;
     }
     if (next == AfterRace::kEnd) return kExitSoundFilesChanged;
-    if (next == AfterRace::kToLauncher) return HandOver(desktop, std::string(kLaunchToken));
+    if (next == AfterRace::kToLauncher) {
+      // The launcher reads the options as it starts.
+      mix.SaveIfUnwritten();
+      return HandOver(desktop, std::string(kLaunchToken));
+    }
   }
 }
 

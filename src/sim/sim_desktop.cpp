@@ -83,7 +83,7 @@ void SimDesktop::Advance(std::uint64_t steps) {
     const std::string key = timedKeys_.front().key;
     timedKeys_.erase(timedKeys_.begin());
     delivered_.push_back(key);
-    if (keyHandler_) keyHandler_(key);
+    DeliverKey(key, keyHandler_);
   }
 }
 

@@ -15,7 +15,8 @@ constexpr double kTimingSlack = 0.004;
 
 const std::vector<std::string> kAnnouncement = {"pnoc",  "sn1",   "zarin", "sn2",  "varnel",
                                                 "sn3",   "korvo", "sn4",   "wexa", "sn5",
-                                                "borel", "sn6",   "ars",   "sn7",  "eg"};
+                                                "borel", "sn6",   "ars",   "sn7",  "eg",
+                                                "sn8",   "options"};
 
 // Back from a race with the speakers settled: the start-up is silent and the
 // menu opens at once.
@@ -57,7 +58,7 @@ TEST(MainMenu, DigitsOneToFiveStartTheirTrackAtOnceAndOtherKeysStartTheMenuOver)
   } cases[] = {{"49", "zarin"}, {"97", "zarin"},  {"50", "varnel"}, {"98", "varnel"},
                {"51", "korvo"}, {"99", "korvo"},  {"52", "wexa"},   {"100", "wexa"},
                {"53", "borel"}, {"101", "borel"}, {"48", nullptr},  {"96", nullptr},
-               {"56", nullptr}, {"104", nullptr}, {"57", nullptr},  {"105", nullptr},
+               {"57", nullptr}, {"105", nullptr},
                {"65", nullptr}, {"83", nullptr},  {"32", nullptr},  {"27", nullptr},
                {"13", nullptr}, {"112", nullptr}, {"186", nullptr}, {"107", nullptr}};
 
@@ -112,6 +113,7 @@ TEST(MainMenu, AKeyInAPauseIsActedOnWhenThePauseIsOver) {
   }
 }
 
+// The pause before goodbye's word keeps the loss it had as the last item's.
 TEST(MainMenu, AKeyInTheLastPauseIsLostAndTheMenuThenWaitsForAnother) {
   MenuRig rig;
   rig.desktop.PressOnSound("sn7", "49", rig.Length("sn7", 11025) + 0.05);
@@ -122,7 +124,11 @@ TEST(MainMenu, AKeyInTheLastPauseIsLostAndTheMenuThenWaitsForAnother) {
   const auto heard = rig.Heard();
   EXPECT_FALSE(heard.back().cut);
   EXPECT_EQ(rig.StartedPrograms(), std::vector<std::string>{"varnel"});
-  EXPECT_NEAR(rig.desktop.Started()[0].at, heard.back().start + 200.0, kTimingSlack);
+  const auto goodbye = std::find_if(heard.begin(), heard.end(),
+                                    [](const auto& sound) { return sound.sound == "eg"; });
+  ASSERT_NE(goodbye, heard.end());
+  EXPECT_FALSE(goodbye->cut);
+  EXPECT_NEAR(rig.desktop.Started()[0].at, goodbye->start + 200.0, kTimingSlack);
 }
 
 TEST(MainMenu, AKeyInThePauseThatOpensAPassIsCleared) {

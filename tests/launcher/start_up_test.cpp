@@ -256,7 +256,7 @@ TEST(LauncherStartUp, TellsWhereSettingsAreKeptAndWhatCouldNotBeSaved) {
     EXPECT_NE(told[1].find("the speech rate was not saved"), std::string::npos) << told[1];
     EXPECT_NE(told[2].find("the speaker setting was not saved"), std::string::npos) << told[2];
     // It still reached the menu, at the default rate.
-    EXPECT_EQ(rig.HeardNames().back(), "eg");
+    EXPECT_EQ(rig.HeardNames().back(), "options");
   }
   {
     LauncherRig rig(TokenCommandLine());

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "audio/options.h"
 #include "audio/settings.h"
 #include "launcher/speech_rate.h"
 #include "race/records.h"
@@ -72,6 +73,24 @@ TEST(SpeechRate, TheWriterKilledAtRandomMomentsLeavesAWholeFile) {
   const auto killed = testing::KillWriterAtRandomMoments(folder.Path(), "speechsp.txt", rate(11025),
                                                          rate(16000), 250);
   testing::ExpectAWholeFileAfterEveryKill(killed, "speech-rate writer");
+}
+
+// Every program reads the player's options as it starts; one killed while
+// writing them leaves the options before or the new ones, never a file
+// that would take the player's mix away.
+TEST(Options, TheWriterKilledAtRandomMomentsLeavesAWholeFile) {
+  testing::TempFolder folder;
+  const auto options = [&folder](const std::string& text) {
+    const Options parsed = Options::Parse(text);
+    return testing::FileVersion{[&folder, parsed] { (void)WriteOptions(folder.Path(), parsed); },
+                                parsed.Format()};
+  };
+  const auto before = options("master 4\r\nfuture 1\r\n");
+  ASSERT_EQ(WriteOptions(folder.Path(), Options::Parse("master 4\r\nfuture 1\r\n")), std::nullopt);
+
+  const auto killed = testing::KillWriterAtRandomMoments(
+      folder.Path(), kOptionsFile, before, options("master 7\r\nmusic 2\r\nfuture 1\r\n"), 250);
+  testing::ExpectAWholeFileAfterEveryKill(killed, "options writer");
 }
 
 }  // namespace

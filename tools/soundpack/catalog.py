@@ -61,7 +61,17 @@ def loop_lufs(name):
 
 
 ONESHOTS = ["crash", "explode", "land", "doh", "ahhh", "endturn",
-            "warn1", "warn2", "warn3", "warn4", "warn5", "warn6", "warn7", "warn8"]
+            "warn1", "warn2", "warn3", "warn4", "warn5", "warn6", "warn7", "warn8",
+            "click", "edgetick"]
+# One-shots that sit under the others: the volume keys' click is felt more
+# than heard, and the edge warning's tick repeats up to every 80 ms, so
+# its loudness is that of the tick alone, repeated back to back.
+ONESHOT_LUFS_OF = {"click": -30.0, "edgetick": -24.0}
+
+
+def oneshot_lufs(name):
+    """Loudness target of a one-shot (or a piece of music)."""
+    return ONESHOT_LUFS_OF.get(name, ONESHOT_LUFS)
 
 # The game's clock: exactly 100 ms of digital silence.  22050 Hz gives a
 # whole number of frames (2205); 11025 Hz would not (1102.5).
@@ -76,6 +86,10 @@ sn0 sn1 sn2 sn3 sn4 sn5 sn6 sn7 sn8 sn9 sn10 sn11 sn12 sn13 sn14 sn15 sn16
 sn17 sn18 sn19 sn20 sn30 sn40 sn60 sn70 sn80 sn90 korvo spacer speech thousand
 tr warn1 warn2 warn3 warn4 warn5 warn6 warn7 warn8 was yorn ytf thankyou wtt
 million ptnoltr
+click edgetick
+options vmaster vspeech vengine vcars vcues veffects vmusic mixreset back
+assists controller lanecue turncalls edgewarn on off rumble rumstr
+tcleft tcright tcgentle tcturn tcsharp tclong tcthenl tcthenr
 """.split())
 
 # Number words the game assembles numbers from (zero..nineteen, the tens,

@@ -772,6 +772,41 @@ Sound lorchime() {
   return {"lorchime", fs, x};
 }
 
+// The volume keys' click: a soft, short tick of filtered noise with a low
+// body, about 30 ms, that says "one step" without drawing attention.
+Sound click() {
+  const int fs = 22050;
+  Rng r(0xC11C);
+  Buf x((size_t)(0.030 * fs), 0.0);
+  for (size_t i = 0; i < x.size(); ++i) {
+    double t = (double)i / fs;
+    double env = std::exp(-t / 0.004);
+    x[i] = env * (0.6 * r.bip() + 0.8 * std::sin(2 * PI * 700.0 * t));
+  }
+  linear(x, Biquad::make(Biquad::LP, fs, 3000, 0.7071));
+  linear(x, Biquad::make(Biquad::HP, fs, 200, 0.7071));
+  fade_out(x, fs, 0.010);
+  normalise(x, 0.5);
+  return {"click", fs, x};
+}
+
+// The edge warning's tick: a short bright ping (3.5 kHz with an overtone,
+// 25 ms), far from the edge's low rumble and short enough to repeat every
+// 80 ms.
+Sound edgetick() {
+  const int fs = 22050;
+  Buf x((size_t)(0.025 * fs), 0.0);
+  for (size_t i = 0; i < x.size(); ++i) {
+    double t = (double)i / fs;
+    double att = std::min(1.0, t / 0.001);
+    double env = att * std::exp(-t / 0.007);
+    x[i] = env * (std::sin(2 * PI * 3520.0 * t) + 0.35 * std::sin(2 * PI * 5280.0 * t));
+  }
+  fade_out(x, fs, 0.005);
+  normalise(x, 0.5);
+  return {"edgetick", fs, x};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -781,7 +816,8 @@ int main(int argc, char** argv) {
   }
   std::string dir = argv[1];
   std::vector<Sound> all = {careng(),  car2eng(), car3eng(), skid(),    orn(),     crash(),
-                            explode(), land(),    ahhh(),    endturn(), lorchime()};
+                            explode(), land(),    ahhh(),    endturn(), lorchime(),
+                            click(),   edgetick()};
   for (Sound& s : warnings()) all.push_back(s);
   for (const Sound& s : all) write_float_wav(dir + "/" + s.name + ".wav", s.rate, s.data);
   return 0;

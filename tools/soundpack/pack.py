@@ -377,7 +377,7 @@ def build_effects(work, out_dir, fx_dir):
             w = build_doh(work)
         else:
             w = wavio.read(os.path.join(fx_dir, name + ".wav"))
-        gain, limited = level_and_write(work, out_dir, name, w.rate, w.samples, catalog.ONESHOT_LUFS)
+        gain, limited = level_and_write(work, out_dir, name, w.rate, w.samples, catalog.oneshot_lufs(name))
         log("one-shot: %s, gain %+.2f dB, peaks limited by %.1f dB" % (name, gain, limited))
     sp = catalog.SPACER
     finish(out_dir, sp["name"], sp["rate"], [0.0] * sp["frames"], 0.0)

@@ -98,8 +98,8 @@ def loudness_section(folder, rep, work):
             per_group.setdefault(group, []).append(lufs)
             levels[name] = lufs
             if group in ("oneshot", "music"):
-                rep.check(abs(lufs - catalog.ONESHOT_LUFS) <= 1.0,
-                          "%s: %.1f LUFS, target %.0f" % (name, lufs, catalog.ONESHOT_LUFS))
+                rep.check(abs(lufs - catalog.oneshot_lufs(name)) <= 1.0,
+                          "%s: %.1f LUFS, target %.0f" % (name, lufs, catalog.oneshot_lufs(name)))
         true_peaks[name] = tp
         rep.check(tp <= catalog.PEAK_CEILING_DB, "%s: true peak %.2f dBTP above the ceiling" % (name, tp))
         rep.check(dc <= catalog.DC_LIMIT_DB, "%s: DC offset %.1f dBFS" % (name, dc))

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "audio/playback.h"
+#include "audio/player_mix.h"
+#include "audio/sound_kinds.h"
+
+namespace velo {
+
+// An item of the options menu: the word that names it and what choosing it
+// does. The menu speaks its items in order, each after its digit (1 to 9),
+// and then "back" after 0.
+struct OptionsItem {
+  std::string_view itemSound;
+  std::function<void(Playback&, PlayerMix&)> choose;
+};
+
+// The items of the options menu. Adding one is one line here, made with
+// one of the makers below.
+std::vector<OptionsItem> OptionsItems();
+
+// The volume of a kind (SoundKind::kMaster: the master volume), stepped
+// down with Left or S and up with Right or F; each step is spoken and a
+// short sample of the kind is played at its new level. K, Enter or Escape
+// keeps it and goes back.
+OptionsItem VolumeItem(std::string_view itemSound, sound::SoundKind kind);
+// An option that is on (1) or off (0): choosing it turns it over and says
+// "on" or "off".
+OptionsItem SwitchItem(std::string_view itemSound, std::string_view option);
+// A menu of its own, spoken after `itemSound`, with its own items and back.
+OptionsItem SubmenuItem(std::string_view itemSound, std::vector<OptionsItem> items);
+// Every volume back to its full step: the mix the game was made with.
+OptionsItem ResetMixItem(std::string_view itemSound);
+
+// The options menu until 0 or Escape; the options file is then written,
+// changed or not.
+void OptionsMenu(Playback& p, PlayerMix& mix);
+// A menu of `items` after the opening word `title`, until 0 or Escape.
+void RunOptionsMenu(Playback& p, PlayerMix& mix, std::string_view title,
+                    const std::vector<OptionsItem>& items);
+
+}  // namespace velo
