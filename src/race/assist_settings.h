@@ -24,10 +24,9 @@ struct AssistState {
   // The cue sounds, loaded the first time they are played.
   std::map<std::string, BufferId, std::less<>> buffers;
 
-  // The turn call being spoken: the words still to come, the warning it
-  // waits for, the word playing and when the call was made.
+  // The turn call being spoken: the words still to come, the word playing
+  // and when the call was made.
   std::deque<std::string_view> callWords;
-  BufferId callWarning = 0;
   BufferId callSpeaking = 0;
   double callMadeAt = 0.0;
 

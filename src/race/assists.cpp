@@ -58,22 +58,59 @@ void LaneCue(RaceForm& form) {
                              LaneCuePan(form.state.lanePosition, form.playback.speakerOrientation));
 }
 
-void StartCall(RaceForm& form, BufferId warning) {
+// How long a word plays at the speech rate, rounded up to whole ticks but
+// for the call's last word: each word starts on a tick after the one before.
+double WordSeconds(RaceForm& form, std::string_view word, bool last) {
+  SoundControl& sound = form.playback.sound;
+  const BufferId id = CueBuffer(form, word);
+  const double frames = static_cast<double>(sound.SampleCount(id)) /
+                        static_cast<double>(std::max<std::int64_t>(sound.ChannelCount(id), 1));
+  const double seconds = frames / std::max(form.playback.speechRate, 1.0);
+  return last ? seconds : std::ceil(seconds / kTickSeconds - 1e-9) * kTickSeconds;
+}
+
+// The side and the grade are always said; "long" and the next turn only
+// when the call still ends before the turn begins, as a call that runs into
+// the turn is heard while the player is busiest.
+void TrimToLead(RaceForm& form, std::vector<std::string_view>& words) {
+  constexpr std::size_t kAlwaysSaid = 2;
+  const Segment& here = form.track.course[static_cast<std::size_t>(form.state.currentSegment - 1)];
+  // The ticks this segment still runs at the present speed: a straight
+  // until its distance is past its length, a turn until it reaches it.
+  const double ticksLeft =
+      std::max(0.0, here.length - form.state.segmentDistance) / std::max(form.state.speed, 1.0);
+  const double ticks =
+      here.kind == SegmentKind::kStraight ? std::floor(ticksLeft) + 1.0 : std::ceil(ticksLeft);
+  const double lead = ticks * kTickSeconds;
+  while (words.size() > kAlwaysSaid) {
+    double total = 0.0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      total += WordSeconds(form, words[i], i + 1 == words.size());
+    }
+    if (total <= lead) break;
+    words.pop_back();
+  }
+}
+
+void StartCall(RaceForm& form) {
   AssistState& a = form.assistState;
-  const auto words = TurnCallWords(form.track.course, form.state.currentSegment, form.state.speed);
+  auto words = TurnCallWords(form.track.course, form.state.currentSegment, form.state.speed);
   if (words.empty()) return;
+  TrimToLead(form, words);
   // A new call silences the one before: only the latest turn matters.
   if (a.callSpeaking != 0 && form.playback.sound.IsPlaying(a.callSpeaking)) {
     form.playback.sound.StopBuffer(a.callSpeaking);
   }
   a.callWords.assign(words.begin(), words.end());
-  a.callWarning = warning;
   a.callSpeaking = 0;
   a.callMadeAt = form.playback.desktop.Timer();
 }
 
-// One word at a time, each once the sound before it has ended (the warning
-// first), so the race never waits for a call.
+// One word at a time, each once the word before it has ended, so the race
+// never waits for a call. The first word starts with the warning: waiting
+// for the warning's end (0.3 to 0.58 s) made most calls end inside their
+// turn at racing speeds, and the warning stands hard to its side while the
+// call is spoken in the middle.
 void SpeakCall(RaceForm& form) {
   AssistState& a = form.assistState;
   if (a.callWords.empty()) return;
@@ -82,7 +119,6 @@ void SpeakCall(RaceForm& form) {
     a.callWords.clear();
     return;
   }
-  if (a.callWarning != 0 && sound.IsPlaying(a.callWarning)) return;
   if (a.callSpeaking != 0 && sound.IsPlaying(a.callSpeaking)) return;
   const BufferId word = CueBuffer(form, a.callWords.front());
   a.callWords.pop_front();
@@ -174,7 +210,7 @@ void AssistsAfterTick(RaceForm& form, BufferId warning) {
   const AssistSettings& on = form.assists;
   if (on.laneCue) LaneCue(form);
   if (on.turnCalls) {
-    if (warning != 0) StartCall(form, warning);
+    if (warning != 0) StartCall(form);
     SpeakCall(form);
   }
   if (on.edgeWarn) EdgeWarning(form);

@@ -166,13 +166,12 @@ TEST(TurnCalls, LongAndThenDependOnTheSpeedAtTheWarning) {
   EXPECT_EQ(GradeOfTurn(-1.4), TurnGrade::kSharp);
 }
 
-// A straight warning of a sharp right turn, a short straight and a left
-// turn, then a straight warning of a right turn so close that its call
-// comes while the first is still spoken.
-TrackDefinition CallsTrack() {
+// A straight warning of a sharp right turn at `point`, a short straight and
+// a left turn, then the short straight's warning of a gentle left turn.
+TrackDefinition CallsTrack(int point) {
   using namespace course_rows;
   return testing::FixtureTrack({
-      Row(kStraight, 0, kFlat, 20, Warn(1, "warn1", kRight, 10), kNo, kContinue, kKeep),
+      Row(kStraight, 0, kFlat, 20, Warn(1, "warn1", kRight, point), kNo, kContinue, kKeep),
       Row(kTurn, -1.5, kFlat, 8, kNoWarning, kYes, kEnd, kKeep),
       Row(kStraight, 0, kFlat, 4, Warn(2, "warn2", kLeft, 1), kNo, kContinue, kKeep),
       Row(kTurn, 0.5, kFlat, 2, kNoWarning, kYes, kEnd, kKeep),
@@ -196,35 +195,43 @@ std::vector<Start> StartsOf(const RaceRig& rig, const std::vector<std::string>& 
   return starts;
 }
 
-TEST(TurnCalls, FollowTheWarningWordByWordWithoutHoldingTheRace) {
-  const TrackDefinition track = CallsTrack();
-  RaceRig rig(track);
-  // Stand-in words of known length: 0.25 s each at the speech rate.
-  for (const char* word : {"tcright", "tcleft", "tcsharp", "tcgentle", "tcturn", "tcthenl"}) {
-    testing::WriteTone(rig.folder.Path(), std::string(word) + ".wav", 11025, 2756, 440);
-  }
-  rig.form.assists.turnCalls = true;
-  rig.desktop.OnYield([&rig] { rig.keys.brakePressed = true; });  // one unit a tick
-  const std::size_t from = rig.Mark();
-  EXPECT_EQ(RaceLoop(rig.form), RaceEndKind::kFinished);
+TEST(TurnCalls, StartWithTheWarningWordByWordAndSayTheRestOnlyIfItEndsBeforeTheTurn) {
+  const struct {
+    int point;
+    std::vector<std::string> heard;
+  } kCases[] = {
+      // Warned with 10 ticks to go: 1 s for "right" and "sharp" (each on
+      // its own tick, 0.3 s) and "then left" (0.25 s).
+      {10, {"warn1", "tcright", "tcsharp", "tcthenl", "warn2", "tcleft", "tcgentle"}},
+      // 6 ticks to go: "then left" would end in the turn. The second call
+      // has 3 ticks, too few even for its side and grade: they are said.
+      {14, {"warn1", "tcright", "tcsharp", "warn2", "tcleft", "tcgentle"}},
+  };
+  for (const auto& c : kCases) {
+    const TrackDefinition track = CallsTrack(c.point);
+    RaceRig rig(track);
+    // Stand-in words of known length: 0.25 s each at the speech rate.
+    for (const char* word : {"tcright", "tcleft", "tcsharp", "tcgentle", "tcturn", "tcthenl"}) {
+      testing::WriteTone(rig.folder.Path(), std::string(word) + ".wav", 11025, 2756, 440);
+    }
+    rig.form.assists.turnCalls = true;
+    rig.desktop.OnYield([&rig] { rig.keys.brakePressed = true; });  // one unit a tick
+    const std::size_t from = rig.Mark();
+    EXPECT_EQ(RaceLoop(rig.form), RaceEndKind::kFinished);
 
-  const auto starts =
-      StartsOf(rig, {"warn1", "tcright", "tcsharp", "tcthenl", "warn2", "tcleft", "tcgentle"});
-  // warn1 (0.3 s) in tick 11; "right" at the first tick after it ends, then
-  // "sharp"; the second warning in tick 22 comes before "then left" could.
-  ASSERT_GE(starts.size(), 5u);
-  EXPECT_EQ(starts[0].sound, "warn1");
-  EXPECT_EQ(starts[1].sound, "tcright");
-  EXPECT_NEAR(starts[1].at - starts[0].at, 0.3, 1e-6);
-  EXPECT_EQ(starts[2].sound, "tcsharp");
-  EXPECT_NEAR(starts[2].at - starts[1].at, 0.3, 1e-6);  // 0.25 s, on the next tick
-  std::vector<std::string> order;
-  for (const auto& s : starts) order.push_back(s.sound);
-  EXPECT_EQ(order, (std::vector<std::string>{"warn1", "tcright", "tcsharp", "tcthenl", "warn2",
-                                             "tcleft", "tcgentle"}));
-  // Every tick still began with its pause unit: 20 + 8 + 4 + 2 + 20 units
-  // of distance at one a tick, plus the ticks that ended the straights.
-  EXPECT_EQ(rig.heard.Pauses(from), 21 + 8 + 5 + 2 + 21);
+    const auto starts =
+        StartsOf(rig, {"warn1", "tcright", "tcsharp", "tcthenl", "warn2", "tcleft", "tcgentle"});
+    std::vector<std::string> order;
+    for (const auto& s : starts) order.push_back(s.sound);
+    ASSERT_EQ(order, c.heard) << c.point;
+    // The call starts with the warning; each word on the tick after the
+    // one before has ended.
+    EXPECT_NEAR(starts[1].at, starts[0].at, 1e-9);
+    EXPECT_NEAR(starts[2].at - starts[1].at, 0.3, 1e-6);
+    // Every tick still began with its pause unit: 20 + 8 + 4 + 2 + 20 units
+    // of distance at one a tick, and a tick more to end each straight.
+    EXPECT_EQ(rig.heard.Pauses(from), 21 + 8 + 5 + 2 + 21) << c.point;
+  }
 }
 
 TEST(TurnCalls, ANewCallSilencesTheOneStillSpoken) {
