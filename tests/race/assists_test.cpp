@@ -324,3 +324,40 @@ TEST(Assists, OffMakeNoCall) {
 
 }  // namespace
 }  // namespace velo
+
+namespace velo {
+namespace {
+
+TEST(Assists, PreviewsDemonstrateEachAssistAndReturn) {
+  RaceRig rig;
+  Playback& p = rig.form.playback;
+
+  std::size_t from = rig.Mark();
+  PreviewAssist(p, Assist::kLaneCue);
+  // A second engine slides from the middle to the left edge, to the right
+  // edge and back to the middle, then stops.
+  const auto pans = rig.heard.Values("SetPan", "careng", from);
+  ASSERT_EQ(pans.size(), 61u);
+  EXPECT_EQ(pans[0], 0);
+  EXPECT_EQ(pans[20], -9999);
+  EXPECT_EQ(pans[40], 9999);
+  EXPECT_EQ(pans[60], 0);
+  EXPECT_EQ(rig.heard.Values("StopBuffer", "careng", from).size(), 1u);
+
+  from = rig.Mark();
+  PreviewAssist(p, Assist::kTurnCalls);
+  EXPECT_EQ(rig.heard.Sounds(from), (std::vector<std::string>{"tcright", "tcsharp", "tcthenl"}));
+
+  from = rig.Mark();
+  const double before = rig.desktop.Elapsed();
+  PreviewAssist(p, Assist::kEdgeWarn);
+  // Seven ticks closing in on each edge, on its side, faster as they near it.
+  const auto tickPans = rig.heard.Values("SetPan", "edgetick", from);
+  ASSERT_EQ(tickPans.size(), 14u);
+  EXPECT_EQ(tickPans.front(), -9999);
+  EXPECT_EQ(tickPans.back(), 9999);
+  EXPECT_GT(rig.desktop.Elapsed() - before, 2.0);
+}
+
+}  // namespace
+}  // namespace velo
