@@ -165,9 +165,9 @@ int EarDriver::Decide() {
   }
   if (laneKnown_) {
     // The place after the coming tick's push, kept near the middle; before
-    // a turn called sharp, a unit to its inside, as steering cannot take
+    // a turn called sharp, two units to its inside, as steering cannot take
     // back its whole push in the turn's first ticks.
-    const double target = kMiddleLane + (grade_ == Grade::kSharp ? turnSide_ : 0);
+    const double target = kMiddleLane + (grade_ == Grade::kSharp ? 2.0 * turnSide_ : 0.0);
     const double error = lane_ + drift_ - target;
     if (std::abs(error) < 1.0) return 0;
     const int side = error > 0 ? -1 : 1;
