@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/sound_names.h"
+#include "race/assists.h"
 #include "race/crash.h"
 #include "race/drive_step.h"
 #include "race/race_end.h"
@@ -25,14 +26,15 @@ void ApplySegmentEffect(RaceState& s, const Segment& segment) {
 }
 
 // Tested before the end, so a tick that passes both the warning point and the
-// segment's end still sounds the warning.
-void TurnWarningCheck(RaceForm& f, const Segment& segment) {
-  if (!segment.warning) return;
+// segment's end still sounds the warning. Returns the warning's buffer when
+// it sounded, else 0.
+BufferId TurnWarningCheck(RaceForm& f, const Segment& segment) {
+  if (!segment.warning) return 0;
   const TurnWarning& warning = *segment.warning;
   bool& given = f.state.warningGiven[static_cast<std::size_t>(warning.flag - 1)];
-  if (given || f.state.segmentDistance <= warning.point) return;
+  if (given || f.state.segmentDistance <= warning.point) return 0;
   given = true;
-  PlayPanned(f.playback, std::string(warning.sound), warning.side);
+  return PlayPanned(f.playback, std::string(warning.sound), warning.side);
 }
 
 bool SegmentDone(const Segment& segment, double distance) {
@@ -76,7 +78,7 @@ RaceEndKind RaceLoop(RaceForm& form) {
       // The first segment counts its distance after the crash test, so the
       // tick of a crash there adds nothing (the crash left the speed at 0).
       if (first) s.segmentDistance += s.speed;
-      TurnWarningCheck(form, segment);
+      AssistsAfterTick(form, TurnWarningCheck(form, segment));
       if (SegmentDone(segment, s.segmentDistance)) {
         EndSegment(form, segment, segment.endturn, s.currentSegment + 1);
       }

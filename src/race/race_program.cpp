@@ -30,7 +30,8 @@ AfterRace RunOneRace(RaceForm& form) {
 
 }  // namespace
 
-int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFactory& makeSound) {
+int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFactory& makeSound,
+                   const AssistSettings& assists) {
   if (!HasLaunchToken(desktop.CommandLine())) return HandOver(desktop, "");
   // Keys reach whichever race is running; the key flags outlive a race, as
   // they belong to the program.
@@ -50,6 +51,7 @@ int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFa
       // with all its buffers, before the next one is made.
       const auto sound = mix.Wrap(makeSound());
       RaceForm form(desktop, *sound, track, keys);
+      form.assists = assists;
       form.playback.lastKey = lastKey;
       running = &form;
       next = RunOneRace(form);

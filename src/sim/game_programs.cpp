@@ -10,14 +10,15 @@
 
 namespace velo::sim {
 
-std::map<std::string, ProgramMain> GamePrograms() {
+std::map<std::string, ProgramMain> GamePrograms(const AssistSettings& assists) {
   std::map<std::string, ProgramMain> all;
   all[std::string(kLauncherProgram)] = [](Desktop& desktop, const SoundFactory& sound) {
     return RunLauncher(desktop, sound);
   };
   for (const TrackDefinition& track : Tracks()) {
-    all[std::string(track.programName)] = [&track](Desktop& desktop, const SoundFactory& sound) {
-      return RunRaceProgram(desktop, track, sound);
+    all[std::string(track.programName)] = [&track, assists](Desktop& desktop,
+                                                            const SoundFactory& sound) {
+      return RunRaceProgram(desktop, track, sound, assists);
     };
   }
   return all;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "desktop/desktop.h"
+#include "race/assist_settings.h"
 #include "sound/sound_control.h"
 
 namespace velo::sim {
@@ -13,7 +14,8 @@ namespace velo::sim {
 // launcher's or a race program's whole run, returning the exit code.
 using ProgramMain = std::function<int(Desktop&, const SoundFactory&)>;
 
-// The six programs of the game by the names they start each other with.
-std::map<std::string, ProgramMain> GamePrograms();
+// The six programs of the game by the names they start each other with; the
+// race programs race with the driving assists `assists` switches on.
+std::map<std::string, ProgramMain> GamePrograms(const AssistSettings& assists = {});
 
 }  // namespace velo::sim

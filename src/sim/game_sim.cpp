@@ -41,7 +41,7 @@ ProgramRun RunProgram(const ProgramMain& program, const GameSimOptions& options,
 }  // namespace
 
 GameRun RunGame(const GameSimOptions& options, Player& player) {
-  const auto programs = GamePrograms();
+  const auto programs = GamePrograms(options.assists);
   GameRun game;
   std::string name = options.firstProgram;
   std::string commandLine = options.firstCommandLine;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/launch_token.h"
+#include "race/assist_settings.h"
 #include "sim/sim_desktop.h"
 #include "sim/sim_sound.h"
 #include "sim/traced_sound_control.h"
@@ -61,6 +62,8 @@ struct GameSimOptions {
   // Virtual seconds a program may run before it counts as hung.
   double timeLimit = 3600.0;
   int maxRuns = 1000;
+  // The driving assists every race runs with.
+  AssistSettings assists;
 };
 
 struct GameRun {

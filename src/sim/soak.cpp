@@ -66,6 +66,7 @@ class SoakPlayer final : public Player {
     if (!run.failure.empty()) Fault(where + "failed: " + run.failure);
     if (run.exitCode != 0) Fault(where + "exit code " + std::to_string(run.exitCode));
     if (session.programName == kLauncherProgram) {
+      if (options_.onCalls) options_.onCalls(session.trace.calls);
       CheckLauncher(where, run);
     } else {
       CheckRaces(where, session, run);
@@ -165,6 +166,7 @@ class SoakPlayer final : public Player {
 
   void HearRace(ProgramSession& session) {
     runTally_ += TallyRaces(session.trace.calls);
+    if (options_.onCalls) options_.onCalls(session.trace.calls);
     driver_->ClearTrace();
     if (!options_.onRaceEnd) return;
     while (racesTold_ < racesEnded_) options_.onRaceEnd(++racesTold_);
@@ -231,6 +233,7 @@ SoakReport RunSoak(const std::vector<PlannedRace>& plan, const SoakOptions& opti
   GameSimOptions game;
   game.folder = options.folder;
   game.startTime = options.startTime;
+  game.assists = options.assists;
   // A launcher and a race program for each race at most, and the goodbye.
   game.maxRuns = 2 * static_cast<int>(plan.size()) + 1;
   GameRun run = RunGame(game, player);

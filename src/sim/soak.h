@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "race/assist_settings.h"
 #include "sim/game_sim.h"
 #include "sim/race_tally.h"
 #include "sim/soak_plan.h"
@@ -23,6 +24,11 @@ struct SoakOptions {
   // Told as each program is about to start, when nothing of the program
   // before is left.
   std::function<void()> onProgramStart;
+  // Told every program's sound calls, a stretch at a time in the order they
+  // were made, before they are dropped.
+  std::function<void(const std::vector<SoundCall>& calls)> onCalls;
+  // The driving assists every race runs with.
+  AssistSettings assists;
 };
 
 struct SoakReport {
