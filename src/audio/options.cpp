@@ -131,13 +131,9 @@ void Options::Set(std::string_view name, int value) {
 
 std::string ReadOptionsText(const std::filesystem::path& saveFolder,
                             const std::filesystem::path& gameFolder) {
-  // The save folder's file is the player's own; the game folder's, when
-  // the save folder has none, is one the game was delivered with.
-  if (const auto text = ReadTextFile(saveFolder, kOptionsFile)) return *text;
-  if (saveFolder != gameFolder) {
-    if (const auto text = ReadTextFile(gameFolder, kOptionsFile)) return *text;
-  }
-  return {};
+  const std::optional<KeptFile> kept = ReadKeptFile(saveFolder, gameFolder, kOptionsFile);
+  if (!kept || !kept->text) return {};
+  return *kept->text;
 }
 
 WriteFailure WriteOptions(const std::filesystem::path& saveFolder, const Options& options) {
