@@ -71,6 +71,16 @@ class Desktop {
   // Starts another program of the game from the game's own folder, maximised
   // with the focus. Returns false when it could not be started.
   virtual bool StartProgram(const std::string& programName, const std::string& arguments) = 0;
+
+  // Runs the game controllers' two rumble motors, each from 0 (still) to 1
+  // (full), the low-frequency one and the high-frequency one, for
+  // `milliseconds` or until the next call. A desktop without controllers,
+  // and a controller without motors, let it pass.
+  virtual void Rumble(double low, double high, int milliseconds) {
+    (void)low;
+    (void)high;
+    (void)milliseconds;
+  }
 };
 
 // Gives the desktop's keys to `handler` for as long as it lives. A handler

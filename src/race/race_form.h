@@ -4,6 +4,7 @@
 
 #include "audio/playback.h"
 #include "desktop/chance.h"
+#include "race/rumble.h"
 #include "race/track.h"
 
 namespace velo {
@@ -112,6 +113,8 @@ struct RaceForm {
   KeptBuffers kept;
   RaceState state;
   Chance chance;
+  RumbleSettings rumble;
+  RumbleFeel feel;
 };
 
 // What a race program does once a race is over.

@@ -29,7 +29,8 @@ AfterRace RunOneRace(RaceForm& form) {
 
 }  // namespace
 
-int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFactory& makeSound) {
+int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFactory& makeSound,
+                   RumbleSettings rumble) {
   if (!HasLaunchToken(desktop.CommandLine())) return HandOver(desktop, "");
   // Keys reach whichever race is running; the key flags outlive a race, as
   // they belong to the program.
@@ -46,6 +47,7 @@ int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFa
       // with all its buffers, before the next one is made.
       const auto sound = makeSound();
       RaceForm form(desktop, *sound, track, keys);
+      form.rumble = rumble;
       form.playback.lastKey = lastKey;
       running = &form;
       next = RunOneRace(form);
