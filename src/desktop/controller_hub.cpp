@@ -65,8 +65,8 @@ std::vector<PadInput> HeldNow(SDL_GameController* controller) {
   std::vector<PadInput> held;
   for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
     const auto input = InputOf(static_cast<Uint8>(button));
-    if (input && SDL_GameControllerGetButton(controller,
-                                             static_cast<SDL_GameControllerButton>(button))) {
+    if (input &&
+        SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(button))) {
       held.push_back(*input);
     }
   }

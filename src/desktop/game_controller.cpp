@@ -80,7 +80,8 @@ void ControllerKeys::Press(int controller, PadInput input, double now) {
 }
 
 void ControllerKeys::Release(int controller, PadInput input) {
-  std::erase_if(held_, [&](const Held& h) { return h.controller == controller && h.input == input; });
+  std::erase_if(held_,
+                [&](const Held& h) { return h.controller == controller && h.input == input; });
 }
 
 void ControllerKeys::Threshold(int controller, PadInput input, int travel, double now) {

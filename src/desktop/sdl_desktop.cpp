@@ -31,8 +31,7 @@ constexpr auto kControllerPollInterval = std::chrono::milliseconds(8);
 constexpr const char* kFirstCaption = "Velo 7";
 
 double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool IsRealDisplay(const char* driver) {
@@ -163,9 +162,9 @@ void SdlDesktop::WaitForEvents(std::chrono::microseconds longestWait, bool endsO
   // such wait, which then looks at the clock once more than needed.
   const bool input = queued || link_.WaitForInput(longestWait, endsOnWake);
   const auto now = std::chrono::steady_clock::now();
-  const auto pumpInterval =
-      controllers_.Count() > 0 ? std::chrono::milliseconds(kControllerPollInterval)
-                               : std::chrono::milliseconds(kQuietPumpInterval);
+  const auto pumpInterval = controllers_.Count() > 0
+                                ? std::chrono::milliseconds(kControllerPollInterval)
+                                : std::chrono::milliseconds(kQuietPumpInterval);
   if (input || now - lastPump_ >= pumpInterval) {
     lastPump_ = now;
     SDL_PumpEvents();

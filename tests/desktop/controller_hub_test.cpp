@@ -113,8 +113,7 @@ TEST(ControllerHub, RumbleReachesTheMotorsOfEveryPad) {
   hub.Rumble(0.5, 0.25, 1000);
   hub.Rumble(0.0, 0.0, 0);
   for (const VirtualPad* pad : {&first, &second}) {
-    EXPECT_EQ(pad->Rumbles(),
-              (std::vector<VirtualPad::Motors>{{32768, 16384}, {0, 0}}));
+    EXPECT_EQ(pad->Rumbles(), (std::vector<VirtualPad::Motors>{{32768, 16384}, {0, 0}}));
   }
 }
 

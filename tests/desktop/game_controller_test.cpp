@@ -17,12 +17,18 @@ TEST(GameController, EachInputGivesTheCodeTheGameReadsForIt) {
     PadInput input;
     int code;
   } kCases[] = {
-      {PadInput::kDpadLeft, vk::kLeft},       {PadInput::kDpadRight, vk::kRight},
-      {PadInput::kRightTrigger, vk::kUp},     {PadInput::kLeftTrigger, vk::kDown},
-      {PadInput::kX, vk::kSpace},             {PadInput::kY, vk::Letter('S')},
-      {PadInput::kLeftShoulder, vk::Letter('C')}, {PadInput::kRightShoulder, vk::Letter('L')},
-      {PadInput::kStart, vk::kEscape},        {PadInput::kA, vk::kPadA},
-      {PadInput::kB, vk::kPadB},              {PadInput::kDpadUp, vk::kPadUp},
+      {PadInput::kDpadLeft, vk::kLeft},
+      {PadInput::kDpadRight, vk::kRight},
+      {PadInput::kRightTrigger, vk::kUp},
+      {PadInput::kLeftTrigger, vk::kDown},
+      {PadInput::kX, vk::kSpace},
+      {PadInput::kY, vk::Letter('S')},
+      {PadInput::kLeftShoulder, vk::Letter('C')},
+      {PadInput::kRightShoulder, vk::Letter('L')},
+      {PadInput::kStart, vk::kEscape},
+      {PadInput::kA, vk::kPadA},
+      {PadInput::kB, vk::kPadB},
+      {PadInput::kDpadUp, vk::kPadUp},
       {PadInput::kDpadDown, vk::kPadDown},
   };
   for (const auto& c : kCases) {

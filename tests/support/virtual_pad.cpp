@@ -27,7 +27,8 @@ VirtualPad::VirtualPad() {
   if (index < 0) throw std::runtime_error(std::string("no virtual pad: ") + SDL_GetError());
   id_ = SDL_JoystickGetDeviceInstanceID(index);
   joystick_ = SDL_JoystickOpen(index);
-  if (!joystick_) throw std::runtime_error(std::string("virtual pad not opened: ") + SDL_GetError());
+  if (!joystick_)
+    throw std::runtime_error(std::string("virtual pad not opened: ") + SDL_GetError());
 }
 
 VirtualPad::~VirtualPad() {
