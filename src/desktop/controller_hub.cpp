@@ -108,6 +108,10 @@ void ControllerHub::Open(int deviceIndex) {
     return;
   }
   open_.push_back(controller);
+  // A device read only when SDL next looks at it would report its held
+  // buttons then as fresh presses: it is read once now, and what it holds
+  // counts as held from before.
+  SDL_GameControllerUpdate();
   keys_.Opened(id, HeldNow(controller));
 }
 
