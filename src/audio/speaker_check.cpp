@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/choosing.h"
 #include "audio/settings.h"
 #include "audio/sound_names.h"
 #include "desktop/keys.h"
@@ -26,6 +27,7 @@ SpeakerOrientation CheckSpeakers(Playback& p, const SpeakerCheckWaits& waits) {
     // Clears the key: an answer given before the question is not taken.
     PlayPannedUntilKey(p, sound::kYesOrNo, side);
     WaitForKey(p);
+    TakeAnswer(p, YesOrNo());
     if (IsKey(p.lastKey, vk::Letter('Y'))) break;
     if (IsKey(p.lastKey, vk::Letter('N'))) {
       orientation = orientation == SpeakerOrientation::kAsExpected

@@ -76,6 +76,16 @@ class Desktop {
   // with the focus. Returns false when it could not be started.
   virtual bool StartProgram(const std::string& programName, const std::string& arguments) = 0;
 
+  // Runs the game controllers' two rumble motors, each from 0 (still) to 1
+  // (full), the low-frequency one and the high-frequency one, for
+  // `milliseconds` or until the next call. A desktop without controllers,
+  // and a controller without motors, let it pass.
+  virtual void Rumble(double low, double high, int milliseconds) {
+    (void)low;
+    (void)high;
+    (void)milliseconds;
+  }
+
   // Page Up and Page Down turn the player's master volume up and down in
   // every program at any moment. The desktop keeps them for this handler
   // and never hands them to the program's, so they cannot answer a

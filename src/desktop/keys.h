@@ -51,6 +51,14 @@ inline constexpr int kRightBracket = 221;
 inline constexpr int kQuote = 222;
 // The extra key beside the left Shift of European keyboards.
 inline constexpr int kIsoBackslash = 226;
+// A game controller's buttons that stand for no key of the keyboard, by the
+// codes Windows gives them: A takes the choice spoken, B says no, the
+// D-pad's up and down step through a prompt's choices. No rule of a race
+// reads them, so they leave its driving flags alone.
+inline constexpr int kPadA = 195;
+inline constexpr int kPadB = 196;
+inline constexpr int kPadUp = 203;
+inline constexpr int kPadDown = 204;
 
 // The digits of the main keyboard, 0 to 9: 48 to 57.
 constexpr int Digit(int digit) {

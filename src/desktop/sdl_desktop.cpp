@@ -23,7 +23,16 @@ constexpr int kMostEventsPerYield = 256;
 // so the program ends this promptly on a signal however long it waits.
 constexpr auto kQuietPumpInterval = std::chrono::milliseconds(50);
 constexpr std::chrono::microseconds kMillisecond(1000);
+// Controllers tell nothing to the window system; SDL reads them when it
+// pumps. While one is plugged in it is read this often (a usual
+// controller's own report rate), so a press or a held stick's repeat
+// reaches the game as promptly as a key.
+constexpr auto kControllerPollInterval = std::chrono::milliseconds(8);
 constexpr const char* kFirstCaption = "Velo 7";
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 bool IsRealDisplay(const char* driver) {
   return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
@@ -97,6 +106,13 @@ std::chrono::microseconds SdlDesktop::WaitTime(double longestSeconds,
   // millisecond until it is released (no event tells of that), so a wait
   // for input stays short meanwhile.
   if (heldKeys_.WaitingForRelease()) return kMillisecond;
+  if (controllers_.Count() > 0) {
+    double longest = longestSeconds;
+    if (const auto repeat = controllers_.NextRepeat()) {
+      longest = std::min(longest, std::max(*repeat - SteadySeconds(), 0.0));
+    }
+    return WaitOf(longest, finest, kControllerPollInterval);
+  }
   return WaitOf(longestSeconds, finest, kQuietPumpInterval);
 }
 
@@ -124,6 +140,7 @@ void SdlDesktop::RunQueue(std::chrono::microseconds longestWait, bool endsOnWake
     Handle(event);
   }
   if (heldKeys_.WaitingForRelease()) LookForReleasedKeys();
+  DeliverControllerKeys();
   if (needsPaint_) {
     painter_.Paint(window_, titleLine_);
     needsPaint_ = false;
@@ -145,7 +162,10 @@ void SdlDesktop::WaitForEvents(std::chrono::microseconds longestWait, bool endsO
   // such wait, which then looks at the clock once more than needed.
   const bool input = queued || link_.WaitForInput(longestWait, endsOnWake);
   const auto now = std::chrono::steady_clock::now();
-  if (input || now - lastPump_ >= kQuietPumpInterval) {
+  const auto pumpInterval = controllers_.Count() > 0
+                                ? std::chrono::milliseconds(kControllerPollInterval)
+                                : std::chrono::milliseconds(kQuietPumpInterval);
+  if (input || now - lastPump_ >= pumpInterval) {
     lastPump_ = now;
     SDL_PumpEvents();
   }
@@ -166,6 +186,7 @@ void SdlDesktop::Handle(const SDL_Event& event) {
       heldKeys_.KeyUp(event.key.keysym.scancode);
       break;
     default:
+      controllers_.Handle(event, SteadySeconds());
       break;
   }
 }
@@ -195,6 +216,14 @@ void SdlDesktop::HandleKeyDown(const SDL_KeyboardEvent& event) {
   if (!heldKeys_.KeyDown(key.scancode, event.repeat != 0)) return;
   const auto code = VirtualKeyCode(key.scancode, key.sym, (key.mod & KMOD_NUM) != 0);
   if (code && !ending_) DeliverKey(std::to_string(*code), keyHandler_);
+}
+
+void SdlDesktop::DeliverControllerKeys() {
+  // Through the same handler as the keyboard's keys: a controller's press is
+  // a key like any other to the game.
+  for (const int code : controllers_.Take(SteadySeconds())) {
+    if (keyHandler_ && !ending_) keyHandler_(std::to_string(code));
+  }
 }
 
 void SdlDesktop::NoteKeysHeldElsewhere() {

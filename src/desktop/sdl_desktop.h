@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "desktop/controller_hub.h"
 #include "desktop/desktop.h"
 #include "desktop/held_key_filter.h"
 #include "desktop/live_desktop.h"
@@ -17,7 +18,8 @@
 namespace velo {
 
 // The desktop on a real display: one maximised window that takes the
-// keyboard, shows the title line and turns key presses into key codes.
+// keyboard and the game controllers, shows the title line and turns key and
+// button presses into key codes.
 class SdlDesktop : public LiveDesktop {
  public:
   // Nothing when SDL cannot open a window on a real display. `whyNot` then
@@ -35,6 +37,9 @@ class SdlDesktop : public LiveDesktop {
   void WaitForInput(double longestSeconds) override;
   void WaitForAudio(double longestSeconds) override;
   void Wake() override { link_.Wake(); }
+  void Rumble(double low, double high, int milliseconds) override {
+    controllers_.Rumble(low, high, milliseconds);
+  }
 
  private:
   SdlDesktop(std::string programName, std::string commandLine, SDL_Window* window);
@@ -47,6 +52,7 @@ class SdlDesktop : public LiveDesktop {
   void HandleKeyDown(const SDL_KeyboardEvent& event);
   void NoteKeysHeldElsewhere();
   void LookForReleasedKeys();
+  void DeliverControllerKeys();
 
   SDL_Window* window_;
   WindowLink link_;
@@ -55,6 +61,7 @@ class SdlDesktop : public LiveDesktop {
   std::string titleLine_;
   KeyHandler keyHandler_;
   HeldKeyFilter heldKeys_;
+  ControllerHub controllers_;
   bool needsPaint_ = true;
   bool ending_ = false;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/choosing.h"
 #include "audio/sound_names.h"
 #include "desktop/keys.h"
 #include "desktop/launch_token.h"
@@ -70,6 +71,17 @@ int MenuChoiceOf(const std::string& key, int itemCount) {
   return menuChoice;
 }
 
+// Stepping speaks each item's own word; taking one gives its digit.
+Answers StepAnswers(const std::vector<MenuItem>& items) {
+  Answers answers;
+  answers.keyboardSteps = true;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    answers.choices.push_back({vk::Digit(static_cast<int>(i) + 1),
+                               [word = items[i].itemSound](Playback& p) { SayUntilKey(p, word); }});
+  }
+  return answers;
+}
+
 }  // namespace
 
 int MainMenu(Playback& p, PlayerMix& mix) {
@@ -85,6 +97,7 @@ int MainMenu(Playback& p, PlayerMix& mix) {
     Announce(p, items, static_cast<std::size_t>(goodbyeItem - 1));
     // After the last item the menu waits as long as the player needs.
     WaitForKey(p);
+    TakeAnswer(p, StepAnswers(items));
 
     const int menuChoice = MenuChoiceOf(p.lastKey, optionsItem);
     if (menuChoice < 1 || menuChoice > optionsItem) continue;

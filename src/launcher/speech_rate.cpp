@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/choosing.h"
 #include "audio/settings.h"
 #include "audio/sound_names.h"
 #include "desktop/keys.h"
@@ -13,6 +14,15 @@ namespace {
 constexpr double kRateStep = 500.0;
 constexpr double kSlowerAbove = 500.0;
 constexpr double kFasterBelow = 79500.0;
+
+// On a controller: D-pad up faster, down slower, A keeps the rate.
+Answers SpeechRateAnswers() {
+  Answers answers;
+  answers.up = vk::Letter('F');
+  answers.down = vk::Letter('S');
+  answers.a = vk::Letter('K');
+  return answers;
+}
 
 }  // namespace
 
@@ -39,7 +49,7 @@ void WriteSpeechRate(Desktop& desktop, double rate) {
 void AdjustSpeechRate(Playback& p) {
   for (;;) {
     WaitSeconds(p, 0.3);
-    const auto key = KeyCode(Ask(p, sound::kSpeechRateKeys));
+    const auto key = KeyCode(Ask(p, sound::kSpeechRateKeys, SpeechRateAnswers()));
     if (key == vk::Letter('K')) break;
     if (key == vk::Letter('S') && p.speechRate > kSlowerAbove) p.speechRate -= kRateStep;
     if (key == vk::Letter('F') && p.speechRate < kFasterBelow) p.speechRate += kRateStep;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "audio/sound_names.h"
+#include "race/rumble.h"
 
 namespace velo {
 
@@ -14,6 +15,7 @@ void CrashSequence(RaceForm& form) {
   PlaySound(p, sound::kCrashCry);
   Pause(p, 4);
   p.sound.StopAll();
+  FeelCrash(form);
   // Each sound of the crash to its end, then its pause units.
   const std::pair<std::string_view, int> kSequence[] = {
       {sound::kCrash, 4}, {sound::kExplode, 4}, {sound::kLand, 2}, {sound::kDoh, 6}};
@@ -46,6 +48,7 @@ void CrashSequence(RaceForm& form) {
 void SpinOut(RaceForm& form) {
   Playback& p = form.playback;
   p.sound.PlayLooping(form.kept.skid);
+  FeelSpinOut(form);
   Pause(p, 3);
   p.sound.PlayLooping(form.kept.orn);
   // The sweep is heard as it is made, whatever the speakers.

@@ -10,6 +10,7 @@
 #include "desktop/keys.h"
 #include "race/crash.h"
 #include "race/opponents.h"
+#include "race/rumble.h"
 
 namespace velo {
 namespace {
@@ -100,6 +101,7 @@ void TrackEdges(RaceForm& f) {
   if (s.lanePosition > kLeftEdge && s.lanePosition < kRightEdge) {
     s.accelerationBlocked = false;
     if (sound.IsPlaying(f.kept.orn)) sound.StopBuffer(f.kept.orn);
+    FeelEdge(f);
     return;
   }
   s.speed -= 1.0;
@@ -114,6 +116,7 @@ void TrackEdges(RaceForm& f) {
   sound.SetPan(f.kept.orn, SoundInt(600.0 * offset));
   sound.SetFrequency(f.kept.orn, SoundInt(1000.0 + 50.0 * s.speed));
   if (s.lanePosition <= kCrashLeft || s.lanePosition >= kCrashRight) s.crashPending = true;
+  FeelEdge(f);
 }
 
 void Steering(RaceForm& f) {
@@ -146,6 +149,7 @@ void Steering(RaceForm& f) {
   } else if (sound.IsPlaying(f.kept.skid)) {
     sound.StopBuffer(f.kept.skid);
   }
+  FeelSkid(f, step == 2);
 }
 
 void Opponents(RaceForm& f) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "audio/choosing.h"
 #include "audio/sound_names.h"
 #include "desktop/clock.h"
 #include "desktop/keys.h"
@@ -73,6 +74,7 @@ AfterRace AbandonedRace(RaceForm& form) {
       SayUntilKey(p, sound::kYesOrNo);
       WaitForKey(p);
     }
+    TakeAnswer(p, YesOrNo());
     if (IsYesOrNo(p.lastKey)) return Answer(p.lastKey);
   }
 }

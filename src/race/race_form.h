@@ -5,6 +5,7 @@
 #include "audio/playback.h"
 #include "desktop/chance.h"
 #include "race/assist_settings.h"
+#include "race/rumble.h"
 #include "race/track.h"
 
 namespace velo {
@@ -115,6 +116,8 @@ struct RaceForm {
   Chance chance;
   AssistSettings assists;
   AssistState assistState;
+  RumbleSettings rumble;
+  RumbleFeel feel;
 };
 
 // What a race program does once a race is over.

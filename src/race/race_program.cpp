@@ -31,7 +31,7 @@ AfterRace RunOneRace(RaceForm& form) {
 }  // namespace
 
 int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFactory& makeSound,
-                   const AssistSettings& assists) {
+                   const AssistSettings& assists, RumbleSettings rumble) {
   if (!HasLaunchToken(desktop.CommandLine())) return HandOver(desktop, "");
   // Keys reach whichever race is running; the key flags outlive a race, as
   // they belong to the program.
@@ -52,6 +52,7 @@ int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFa
       const auto sound = mix.Wrap(makeSound());
       RaceForm form(desktop, *sound, track, keys);
       form.assists = assists;
+      form.rumble = rumble;
       form.playback.lastKey = lastKey;
       running = &form;
       next = RunOneRace(form);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "audio/choosing.h"
 #include "audio/settings.h"
 #include "audio/sound_names.h"
 #include "audio/sound_verification.h"
@@ -23,7 +24,7 @@ int AskDifficulty(RaceForm& f) {
     SayUntilKey(p, f.track.nameSound);
     Pause(p, 4);
     // A key that cut the welcome or the name short is not the answer.
-    const int level = DigitAnswer(Ask(p, sound::kChooseLevel));
+    const int level = DigitAnswer(Ask(p, sound::kChooseLevel, NumberAnswers(1, 3)));
     if (level >= 1 && level <= 3) return level;
   }
 }
@@ -32,7 +33,7 @@ int AskLaps(RaceForm& f) {
   Playback& p = f.playback;
   for (;;) {
     Pause(p, 4);
-    const int laps = DigitAnswer(Ask(p, sound::kChooseLaps));
+    const int laps = DigitAnswer(Ask(p, sound::kChooseLaps, NumberAnswers(1, 9)));
     if (laps >= 1 && laps <= 9) return laps;
   }
 }

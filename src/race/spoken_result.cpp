@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "audio/choosing.h"
 #include "audio/sound_names.h"
 
 namespace velo {
@@ -122,6 +123,7 @@ std::string AskPlayAgain(Playback& p) {
     SayUntilKey(p, sound::kYesOrNo);
     WaitForKey(p);
   }
+  TakeAnswer(p, YesOrNo());
   return p.lastKey;
 }
 

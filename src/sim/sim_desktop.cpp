@@ -40,6 +40,9 @@ void SimDesktop::Wait(double longestSeconds, bool endsOnWake) {
   };
   if (!timedKeys_.empty()) notPast(FirstStep([&](double t) { return t >= timedKeys_.front().at; }));
   notPast(FirstStep([&](double t) { return t > timeLimit_; }));
+  if (const auto repeat = controllers_.NextRepeat()) {
+    notPast(FirstStep([&](double t) { return t >= *repeat; }));
+  }
   steps = std::max<std::uint64_t>(steps, 1);
   if (endsOnWake && woken_.exchange(false)) steps = 1;
   if (!onYield_) {
@@ -85,6 +88,15 @@ void SimDesktop::Advance(std::uint64_t steps) {
     delivered_.push_back(key);
     DeliverKey(key, keyHandler_);
   }
+  for (const int code : controllers_.Take(elapsed_)) {
+    delivered_.push_back(std::to_string(code));
+    if (keyHandler_) keyHandler_(delivered_.back());
+  }
+}
+
+void SimDesktop::Rumble(double low, double high, int milliseconds) {
+  rumbles_.push_back({elapsed_, low, high, milliseconds});
+  if (onRumble_) onRumble_(rumbles_.back());
 }
 
 double SimDesktop::Timer() {

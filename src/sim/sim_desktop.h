@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/game_controller.h"
 
 namespace velo {
 
@@ -24,6 +25,12 @@ class SimDesktop : public Desktop {
     std::string programName;
     std::string arguments;
     double at = 0.0;
+  };
+  struct RumbleCall {
+    double at = 0.0;
+    double low = 0.0;
+    double high = 0.0;
+    int milliseconds = 0;
   };
 
   explicit SimDesktop(std::filesystem::path folder, std::string commandLine = "");
@@ -49,6 +56,12 @@ class SimDesktop : public Desktop {
   void PressOnSound(std::string_view soundName, std::string key, double delay = 0.0);
   // Called on every Yield() before keys are delivered (for scripted drivers).
   void OnYield(std::function<void()> hook) { onYield_ = std::move(hook); }
+  // Game controllers: inputs fed in here (scripted, or from real devices)
+  // on the virtual clock reach the key handler as the window's would, held
+  // inputs repeating.
+  ControllerKeys& Controllers() { return controllers_; }
+  // Told of every rumble the program sends, after it is recorded.
+  void OnRumble(std::function<void(const RumbleCall&)> hook) { onRumble_ = std::move(hook); }
   // Told by the traced sound control whenever a sound starts playing.
   void SoundStarted(const std::string& soundName);
 
@@ -59,6 +72,7 @@ class SimDesktop : public Desktop {
   bool TimedOut() const { return timedOut_; }
   // The problems the program told, in order.
   const std::vector<std::string>& Problems() const { return problems_; }
+  const std::vector<RumbleCall>& Rumbles() const { return rumbles_; }
 
   // --- Desktop ------------------------------------------------------------
   void ShowTitle(const std::string& titleLine) override { titles_.push_back(titleLine); }
@@ -83,6 +97,7 @@ class SimDesktop : public Desktop {
   void SetSaveFolder(std::filesystem::path folder) { saveFolder_ = std::move(folder); }
   void TellProblem(const std::string& line) override { problems_.push_back(line); }
   bool StartProgram(const std::string& programName, const std::string& arguments) override;
+  void Rumble(double low, double high, int milliseconds) override;
 
  private:
   struct TimedKey {
@@ -121,6 +136,9 @@ class SimDesktop : public Desktop {
   std::vector<std::string> titles_;
   std::vector<StartedProgram> started_;
   std::vector<std::string> delivered_;
+  ControllerKeys controllers_;
+  std::vector<RumbleCall> rumbles_;
+  std::function<void(const RumbleCall&)> onRumble_;
 };
 
 }  // namespace velo

@@ -4,17 +4,20 @@
 //
 //   desktop_probe [--name NAME] [--title LINE] [--retitle-on KEY LINE]
 //                 [--throw-on KEY] [--with-audio] [--wait SECONDS]
-//                 [--program NAME] [--start-on KEY ARGUMENTS...]
+//                 [--program NAME] [--start-on KEY ARGUMENTS...] [--virtual-pad]
 //
 // --start-on starts another probe (or the program NAME beside it) with the
 // rest of the command line as its arguments when KEY comes, and ends, the
 // way the launcher hands over to a race program. --with-audio starts SDL's audio part (its dummy
 // driver) after the desktop, as the audio device does, and reports whether it outlives the desktop.
 // --wait makes it wait for keys the way a prompt does, up to SECONDS at a time, instead of yielding
-// a millisecond at a time.
+// a millisecond at a time. --virtual-pad plugs in a controller that exists only inside the probe,
+// which presses A, then holds the stick left for 0.4 s, and the probe ends with "pad done".
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "desktop/open_desktop.h"
 #include "desktop/sdl_desktop.h"
 #include "desktop/terminal_desktop.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -35,6 +39,7 @@ struct ProbeOptions {
   std::string startProgram = "desktop_probe";
   std::string startArguments;
   bool withAudio = false;
+  bool virtualPad = false;
   double waitSeconds = 0.0;
 };
 
@@ -54,6 +59,8 @@ ProbeOptions ReadOptions(int argc, char** argv) {
       options.throwKey = words[++i];
     } else if (words[i] == "--wait" && hasValue) {
       options.waitSeconds = std::stod(words[++i]);
+    } else if (words[i] == "--virtual-pad") {
+      options.virtualPad = true;
     } else if (words[i] == "--with-audio") {
       options.withAudio = true;
     } else if (words[i] == "--program" && hasValue) {
@@ -69,6 +76,23 @@ ProbeOptions ReadOptions(int argc, char** argv) {
 void Report(const ProbeOptions& options, const std::string& line) {
   std::printf("%s %s\n", options.name.c_str(), line.c_str());
   std::fflush(stdout);
+}
+
+// The virtual controller's script, by seconds since it was plugged in:
+// A pressed and released, then the stick held left for 0.4 s. True once
+// it is over.
+bool PlayPad(velo::testing::VirtualPad& pad, double seconds, int& stage) {
+  const struct {
+    double at;
+    void (*act)(velo::testing::VirtualPad&);
+  } kScript[] = {
+      {0.3, [](velo::testing::VirtualPad& p) { p.Button(SDL_CONTROLLER_BUTTON_A, true); }},
+      {0.4, [](velo::testing::VirtualPad& p) { p.Button(SDL_CONTROLLER_BUTTON_A, false); }},
+      {0.5, [](velo::testing::VirtualPad& p) { p.Axis(SDL_CONTROLLER_AXIS_LEFTX, -30000); }},
+      {0.9, [](velo::testing::VirtualPad& p) { p.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0); }},
+  };
+  for (; stage < 4 && kScript[stage].at <= seconds; ++stage) kScript[stage].act(pad);
+  return stage == 4 && seconds > 1.2;
 }
 
 }  // namespace
@@ -87,10 +111,22 @@ int main(int argc, char** argv) {
   std::vector<std::string> pending;
   desktop->SetKeyHandler([&](const std::string& key) { pending.push_back(key); });
   desktop->ShowTitle(options.title);
+  std::unique_ptr<velo::testing::VirtualPad> pad;
+  if (options.virtualPad) pad = std::make_unique<velo::testing::VirtualPad>();
+  int padStage = 0;
   try {
     desktop->Yield();
     Report(options, "ready");
+    // The script's clock starts once the window has taken the controller in.
+    const auto padPlugged = std::chrono::steady_clock::now();
     for (;;) {
+      if (pad) {
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - padPlugged;
+        if (PlayPad(*pad, since.count(), padStage)) {
+          Report(options, "pad done");
+          return 0;
+        }
+      }
       if (options.waitSeconds > 0.0) {
         desktop->WaitForInput(options.waitSeconds);
       } else {

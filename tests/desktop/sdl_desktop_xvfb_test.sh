@@ -122,4 +122,14 @@ wait_until "D's window to get the focus" focused_window_is probeD
 kill -TERM $!
 wait_until "D to end on SIGTERM" has_line "$work/probes.log" "D end 0"
 wait_until "D's audio to outlive its window" has_line "$work/probes.log" "D audio still up"
+
+# 4. A game controller plugged in while the window waits for a key as a
+# prompt does: its A and its held stick reach the key handler at once, the
+# stick repeating as a held arrow does (every 40 ms after 90 ms: about ten
+# in 0.4 s), and nothing after it is let go.
+"$probe" --name E --title probeE --virtual-pad --wait 3600 >>"$work/probes.log" 2>&1 &
+pids+=($!)
+wait_until "E's controller to play" has_line "$work/probes.log" "E pad done"
+pad_keys=$(keys_of E)
+[[ $pad_keys =~ ^195\ (37\ ){6,12}$ ]] || fail "E got keys '$pad_keys', expected 195 then 37 repeated"
 echo "passed"

@@ -216,5 +216,42 @@ TEST(MainMenu, SevenSaysGoodbyeInFullWhateverKeysArePressedAndEnds) {
   }
 }
 
+// Stepping: the controller's D-pad (or the arrows) speaks one item after
+// another by its own word, round and round, and A (or Enter) takes the item
+// last spoken; B, like any key that chooses nothing, starts the menu over.
+TEST(MainMenu, TheDpadOrTheArrowsStepThroughTheItemsAndAOrEnterTakesOne) {
+  const struct {
+    const char* down;
+    const char* up;
+    const char* take;
+  } kWays[] = {{"204", "203", "195"}, {"40", "38", "13"}};
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.take);
+    MenuRig rig;
+    rig.desktop.PressOnSound("sn2", way.down, 0.1);
+    rig.desktop.PressOnSound("zarin", way.down, 0.1);
+    rig.desktop.PressOnSound("varnel", way.up, 0.1);
+    rig.desktop.PressOnSound("zarin", way.up, 0.1);  // round to the last
+    rig.desktop.PressOnSound("eg", way.up, 0.1);
+    rig.desktop.PressOnSound("ars", way.up, 0.1);
+    rig.desktop.PressOnSound("borel", way.take, 0.1);
+    EXPECT_EQ(rig.Run(), 0);
+    std::vector<std::string> heard(kAnnouncement.begin(), kAnnouncement.begin() + 4);
+    for (const char* word : {"zarin", "varnel", "zarin", "eg", "ars", "borel"}) {
+      heard.push_back(word);
+    }
+    EXPECT_EQ(rig.HeardNames(), heard);
+    EXPECT_EQ(rig.StartedPrograms(), std::vector<std::string>{"borel"});
+  }
+  MenuRig rig;
+  rig.desktop.PressOnSound("sn2", "204", 0.1);
+  rig.desktop.PressOnSound("zarin", "196", 0.1);
+  rig.desktop.PressOnSound("pnoc", "53", 0.1);
+  EXPECT_EQ(rig.Run(), 0);
+  EXPECT_EQ(rig.StartedPrograms(), std::vector<std::string>{"borel"});
+  const auto heard = rig.HeardNames();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "pnoc"), 2);
+}
+
 }  // namespace
 }  // namespace velo

@@ -144,3 +144,18 @@ TEST(SpeechRate, ChangesReachTheFileOnlyWithK) {
 
 }  // namespace
 }  // namespace velo
+
+namespace velo {
+namespace {
+
+// A controller-only player: D-pad up faster, down slower, A keeps.
+TEST(SpeechRate, TheControllersDpadChangesTheRateAndAKeepsIt) {
+  RateRig rig("11025\r\n");
+  rig.Script({"203", "203", "204", "195"});
+  EXPECT_EQ(rig.Run(), 0);
+  EXPECT_EQ(rig.RatesOf("speech"), (std::vector<std::int64_t>{11025, 11525, 12025, 11525}));
+  EXPECT_EQ(rig.folder.Read("speechsp.txt"), "11525\r\n");
+}
+
+}  // namespace
+}  // namespace velo
