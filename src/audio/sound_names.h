@@ -68,6 +68,11 @@ inline constexpr std::string_view kResetMix = "mixreset";
 inline constexpr std::string_view kBack = "back";
 inline constexpr std::string_view kOn = "on";
 inline constexpr std::string_view kOff = "off";
+// The driving assists' submenu and its items.
+inline constexpr std::string_view kAssists = "assists";
+inline constexpr std::string_view kLaneCueItem = "lanecue";
+inline constexpr std::string_view kTurnCallsItem = "turncalls";
+inline constexpr std::string_view kEdgeWarnItem = "edgewarn";
 
 // The words of a spoken result.
 inline constexpr std::string_view kYourTimeFor = "ytf";

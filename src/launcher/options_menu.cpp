@@ -10,6 +10,7 @@
 #include "audio/sound_names.h"
 #include "desktop/clock.h"
 #include "desktop/keys.h"
+#include "race/assists.h"
 
 namespace velo {
 namespace {
@@ -157,6 +158,12 @@ std::vector<OptionsItem> OptionsItems() {
       VolumeItem(sound::kEffectsVolume, SoundKind::kEffects),
       VolumeItem(sound::kMusicVolume, SoundKind::kMusic),
       ResetMixItem(sound::kResetMix),
+      SubmenuItem(sound::kAssists,
+                  {
+                      AssistItem(sound::kLaneCueItem, "lanecue", Assist::kLaneCue),
+                      AssistItem(sound::kTurnCallsItem, "turncalls", Assist::kTurnCalls),
+                      AssistItem(sound::kEdgeWarnItem, "edgewarn", Assist::kEdgeWarn),
+                  }),
   };
 }
 
@@ -171,6 +178,16 @@ OptionsItem SwitchItem(std::string_view itemSound, std::string_view option) {
             const bool on = mix.options().Get(option) == 0;
             mix.Set(option, on ? 1 : 0);
             SayUntilKey(p, on ? sound::kOn : sound::kOff);
+          }};
+}
+
+OptionsItem AssistItem(std::string_view itemSound, std::string_view option, Assist which) {
+  const OptionsItem flip = SwitchItem(itemSound, option);
+  return {itemSound, [flip, option, which](Playback& p, PlayerMix& mix) {
+            flip.choose(p, mix);
+            // Switched on, the player hears at once what it will sound like;
+            // a key cuts the word short and skips the demonstration.
+            if (mix.options().Get(option) == 1 && !KeyPending(p)) PreviewAssist(p, which);
           }};
 }
 

@@ -7,6 +7,7 @@
 #include "audio/playback.h"
 #include "audio/player_mix.h"
 #include "audio/sound_kinds.h"
+#include "race/assists.h"
 
 namespace velo {
 
@@ -30,6 +31,9 @@ OptionsItem VolumeItem(std::string_view itemSound, sound::SoundKind kind);
 // An option that is on (1) or off (0): choosing it turns it over and says
 // "on" or "off".
 OptionsItem SwitchItem(std::string_view itemSound, std::string_view option);
+// A driving assist's switch: as SwitchItem, and once switched on a short
+// demonstration of what the assist sounds like.
+OptionsItem AssistItem(std::string_view itemSound, std::string_view option, Assist which);
 // A menu of its own, spoken after `itemSound`, with its own items and back.
 OptionsItem SubmenuItem(std::string_view itemSound, std::vector<OptionsItem> items);
 // Every volume back to its full step: the mix the game was made with.

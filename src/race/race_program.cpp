@@ -1,6 +1,7 @@
 #include "race/race_program.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,18 @@ int HandOver(Desktop& desktop, const std::string& arguments) {
   return kExitCannotStartProgram;
 }
 
+// What the options file asks of a race beside the mix: the driving assists
+// and the controllers' rumble, each off unless the player switched it on.
+AssistSettings AssistsOf(const Options& options) {
+  return {.laneCue = options.Get("lanecue") == 1,
+          .turnCalls = options.Get("turncalls") == 1,
+          .edgeWarn = options.Get("edgewarn") == 1};
+}
+
+RumbleSettings RumbleOf(const Options& options) {
+  return {.on = options.Get("rumble") == 1, .strength = options.Get("rumblestrength")};
+}
+
 AfterRace RunOneRace(RaceForm& form) {
   if (!RaceStartUp(form)) return AfterRace::kEnd;
   return RaceLoop(form) == RaceEndKind::kFinished ? FinishedRace(form) : AbandonedRace(form);
@@ -31,7 +44,8 @@ AfterRace RunOneRace(RaceForm& form) {
 }  // namespace
 
 int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFactory& makeSound,
-                   const AssistSettings& assists, RumbleSettings rumble) {
+                   std::optional<AssistSettings> assists,
+                   std::optional<RumbleSettings> rumble) {
   if (!HasLaunchToken(desktop.CommandLine())) return HandOver(desktop, "");
   // Keys reach whichever race is running; the key flags outlive a race, as
   // they belong to the program.
@@ -51,8 +65,8 @@ int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFa
       // with all its buffers, before the next one is made.
       const auto sound = mix.Wrap(makeSound());
       RaceForm form(desktop, *sound, track, keys);
-      form.assists = assists;
-      form.rumble = rumble;
+      form.assists = assists.value_or(AssistsOf(mix.options()));
+      form.rumble = rumble.value_or(RumbleOf(mix.options()));
       form.playback.lastKey = lastKey;
       running = &form;
       next = RunOneRace(form);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "desktop/desktop.h"
 #include "race/assist_settings.h"
 #include "race/rumble.h"
@@ -12,10 +14,12 @@ namespace velo {
 // command line it only starts the launcher. Otherwise it races, each race
 // with a fresh sound control and a fresh race state, until the player goes
 // back to the launcher (started with the token) or the sounds fail their
-// check. Every race runs with the driving assists `assists` switches on and
-// rumbles the game controllers as `rumble` says (both off unless the player
-// switched them on). Returns the program's exit code.
+// check. Every race runs with the driving assists and the controllers'
+// rumble that the options file switches on (both off unless the player
+// switched them on); `assists` and `rumble`, when given, are used instead.
+// Returns the program's exit code.
 int RunRaceProgram(Desktop& desktop, const TrackDefinition& track, const SoundFactory& makeSound,
-                   const AssistSettings& assists = {}, RumbleSettings rumble = {});
+                   std::optional<AssistSettings> assists = std::nullopt,
+                   std::optional<RumbleSettings> rumble = std::nullopt);
 
 }  // namespace velo

@@ -62,8 +62,8 @@ TEST(OptionsMenu, TheEighthItemComesAfterGoodbyeAndEightOpensTheOptions) {
     // The options menu: its name, its items after their digits, back on 0.
     const std::vector<std::string> expected = {
         "options", "sn1", "vmaster", "sn2", "vspeech",  "sn3", "vengine", "sn4", "vcars",
-        "sn5",     "vcues", "sn6",   "veffects", "sn7", "vmusic", "sn8", "mixreset", "sn0",
-        "back"};
+        "sn5",     "vcues", "sn6",   "veffects", "sn7", "vmusic", "sn8", "mixreset", "sn9",
+        "assists", "sn0", "back"};
     const auto opened = std::find(names.begin(), names.end(), "options");
     ASSERT_NE(opened, names.end()) << key;
     EXPECT_EQ(std::vector<std::string>(opened, names.end()), expected) << key;
@@ -146,6 +146,38 @@ TEST(OptionsMenu, StepsStayInTheirRangeAndResetBringsTheGamesOwnMixBack) {
   EXPECT_EQ(rig.Step("speech"), 10);
   // The reset is of the mix alone.
   EXPECT_EQ(rig.Step("rumble"), 1);
+}
+
+TEST(OptionsMenu, AnAssistSwitchedOnIsPreviewedKeptAndHeardInTheNextRace) {
+  OptionsRig rig;
+  rig.desktop.PressOnSound("pnoc", DigitKey(8));
+  rig.desktop.PressOnSound("options", DigitKey(9));  // the driving assists
+  rig.desktop.PressOnSound("assists", DigitKey(1));  // lane cue: on
+  rig.desktop.PressOnSound("assists", kKeyEscape);
+  rig.desktop.PressOnSound("options", kKeyEscape);
+  rig.desktop.PressOnSound("pnoc", DigitKey(1));
+  ASSERT_EQ(rig.Run(120.0), 0);
+  EXPECT_EQ(rig.Step("lanecue"), 1);
+  EXPECT_EQ(rig.Step("turncalls"), 0);
+  // The preview slid the engine across the road before the submenu came back.
+  std::vector<std::int64_t> pans;
+  for (const auto& call : rig.trace.calls) {
+    if (call.op == "SetPan" && call.sound == "careng") pans.push_back(call.value);
+  }
+  ASSERT_GE(pans.size(), 3u);
+  EXPECT_LT(*std::min_element(pans.begin(), pans.end()), -5000);
+  EXPECT_GT(*std::max_element(pans.begin(), pans.end()), 5000);
+
+  // A race started next pans its engine by the car's place on the road.
+  testing::ProgramRig race;
+  race.folder.Write(kOptionsFile, rig.folder.Read(kOptionsFile));
+  ScriptedDriver driver(race.desktop, race.trace);
+  driver.Attach();
+  race.desktop.PressOnSound("edl", DigitKey(1));
+  race.desktop.PressOnSound("ptnoltr", DigitKey(1));
+  race.desktop.PressOnSound("plag", kKeyN);
+  ASSERT_EQ(race.Run(TrackOf("zarin")), 0);
+  EXPECT_FALSE(race.heard.Values("SetPan", "careng").empty());
 }
 
 TEST(OptionsMenu, ASwitchItemTurnsItsOptionOverAndSaysSo) {
