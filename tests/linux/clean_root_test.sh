@@ -11,17 +11,25 @@
 #    goodbye on 7.
 #
 #   clean_root_test.sh <tarball> <root folder> <version>
+#   clean_root_test.sh --make-root <root folder>
 #
 # A root folder that holds no finished root is made (debootstrap, about two
 # minutes, from the Debian archive this machine's apt uses, or
-# VELO7_DEBIAN_MIRROR); one left by an earlier run is used again. Needs root
-# (chroot, mount) and debootstrap.
+# VELO7_DEBIAN_MIRROR); one left by an earlier run is used again. With
+# --make-root it only makes the root, so a caller can have it made while it
+# builds. Needs root (chroot, mount) and debootstrap.
 set -euo pipefail
 
-usage="usage: clean_root_test.sh <tarball> <root folder> <version>"
-tarball=$(realpath "${1:?$usage}")
-root=${2:?$usage}
-version=${3:?$usage}
+usage="usage: clean_root_test.sh <tarball> <root folder> <version> | --make-root <root folder>"
+make_only=no
+if [[ ${1:-} == --make-root ]]; then
+  make_only=yes
+  root=${2:?$usage}
+else
+  tarball=$(realpath "${1:?$usage}")
+  root=${2:?$usage}
+  version=${3:?$usage}
+fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -44,6 +52,7 @@ if [[ ! -f $root/.velo7-root-ready ]]; then
   touch "$root/.velo7-root-ready"
   echo "made a minimal Debian 12 root in $((SECONDS - start)) s"
 fi
+[[ $make_only == yes ]] && exit 0
 
 # Nothing the game might have leaned on is there.
 present=$(find "$root/usr/lib" \( -name 'libSDL2*' -o -name 'libX11.so*' -o -name 'libwayland-client.so*' \
