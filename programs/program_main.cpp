@@ -1,7 +1,9 @@
 #include "program_main.h"
 
 #include <clocale>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "desktop/open_desktop.h"
@@ -13,6 +15,13 @@ int RunProgram(int argc, char** argv, const std::string& programName,
                const std::function<int(Desktop&, const SoundFactory&)>& run) {
   // Numbers in files are always written and read with a period.
   std::setlocale(LC_ALL, "C");
+  // Asked alone, so a launch token on the command line is never mistaken for
+  // it; answered before a window or the sound device is opened.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    // The same in every program: the build sets it from the file VERSION.
+    std::cout << "Velo 7 " << VELO7_VERSION << std::endl;
+    return kExitOk;
+  }
   auto desktop = OpenDesktop(programName, argc, argv);
   if (!desktop) return kExitNoDesktop;
   const auto folder = desktop->Folder();

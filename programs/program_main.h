@@ -12,7 +12,8 @@
 
 namespace velo {
 
-// Runs one of the game's programs for real: opens the desktop and gives
+// Runs one of the game's programs for real (or, asked `--version` alone,
+// prints the game's version and ends): opens the desktop and gives
 // `run` a factory for sound controls on the audio device. A program that has
 // to end from inside a wait (window closed, SIGTERM) unwinds back here.
 int RunProgram(int argc, char** argv, const std::string& programName,

@@ -7,6 +7,7 @@
 
 #if VELO7_HAVE_X11
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <poll.h>
 
 #include "desktop/wake_pipe.h"
@@ -79,10 +80,41 @@ std::optional<SDL_Scancode> ScancodeOfEvdevKeycode(unsigned keycode) {
 
 #if VELO7_HAVE_X11
 
+namespace {
+
+// Xlib is looked up when a window is on X11, the way SDL itself loads it, and
+// never linked: a program then starts where no X11 library is installed (a
+// machine with a text console only, a Wayland desktop without XWayland).
+// Under an X11 window SDL has loaded the library already, so this finds that
+// same copy.
+struct Xlib {
+  decltype(&XEventsQueued) eventsQueued = nullptr;
+  decltype(&XQueryKeymap) queryKeymap = nullptr;
+};
+
+const Xlib& LoadedXlib() {
+  static const Xlib xlib = [] {
+    Xlib found;
+    // Kept loaded for the rest of the program: the display outlives any link.
+    void* library = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!library) return found;
+    found.eventsQueued =
+        reinterpret_cast<decltype(&XEventsQueued)>(::dlsym(library, "XEventsQueued"));
+    found.queryKeymap =
+        reinterpret_cast<decltype(&XQueryKeymap)>(::dlsym(library, "XQueryKeymap"));
+    if (!found.eventsQueued || !found.queryKeymap) found = Xlib{};
+    return found;
+  }();
+  return xlib;
+}
+
+}  // namespace
+
 X11Link::X11Link(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+      LoadedXlib().eventsQueued) {
     display_ = info.info.x11.display;
   }
 }
@@ -93,7 +125,7 @@ bool X11Link::WaitForInput(std::chrono::microseconds longest, int alsoFd) {
   // Events can already sit in Xlib's queue, read along with some reply; the
   // socket would not show them. Requests still buffered go out first, or
   // their replies and effects would wait for SDL's next look.
-  if (XEventsQueued(display, QueuedAfterFlush) > 0) return true;
+  if (LoadedXlib().eventsQueued(display, QueuedAfterFlush) > 0) return true;
   pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {alsoFd, POLLIN, 0}};
   const timespec timeout = TimespecOf(longest);
   return ::ppoll(fds, 2, &timeout, nullptr) > 0 && fds[0].revents != 0;
@@ -103,7 +135,7 @@ std::optional<KeysDownReading> X11Link::ReadKeysDown() {
   if (!display_) return std::nullopt;
   auto* display = static_cast<Display*>(display_);
   std::array<char, 32> bits{};
-  XQueryKeymap(display, bits.data());
+  LoadedXlib().queryKeymap(display, bits.data());
   KeysDownReading reading;
   for (unsigned keycode = 0; keycode < bits.size() * 8; ++keycode) {
     if ((static_cast<unsigned char>(bits[keycode / 8]) >> (keycode % 8)) & 1u) {
@@ -114,7 +146,7 @@ std::optional<KeysDownReading> X11Link::ReadKeysDown() {
   }
   // The reply to the query comes after every event the server sent before
   // it, and reading the reply queues those events on our side.
-  reading.settled = XEventsQueued(display, QueuedAfterReading) == 0;
+  reading.settled = LoadedXlib().eventsQueued(display, QueuedAfterReading) == 0;
   return reading;
 }
 
