@@ -232,12 +232,13 @@ TEST(MainMenu, TheDpadOrTheArrowsStepThroughTheItemsAndAOrEnterTakesOne) {
     rig.desktop.PressOnSound("zarin", way.down, 0.1);
     rig.desktop.PressOnSound("varnel", way.up, 0.1);
     rig.desktop.PressOnSound("zarin", way.up, 0.1);  // round to the last
+    rig.desktop.PressOnSound("options", way.up, 0.1);
     rig.desktop.PressOnSound("eg", way.up, 0.1);
     rig.desktop.PressOnSound("ars", way.up, 0.1);
     rig.desktop.PressOnSound("borel", way.take, 0.1);
     EXPECT_EQ(rig.Run(), 0);
     std::vector<std::string> heard(kAnnouncement.begin(), kAnnouncement.begin() + 4);
-    for (const char* word : {"zarin", "varnel", "zarin", "eg", "ars", "borel"}) {
+    for (const char* word : {"zarin", "varnel", "zarin", "options", "eg", "ars", "borel"}) {
       heard.push_back(word);
     }
     EXPECT_EQ(rig.HeardNames(), heard);
