@@ -1,10 +1,12 @@
 #include "support/temp_folder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace velo::testing {
 
@@ -39,6 +41,9 @@ TempFolder::~TempFolder() {
 }
 
 void TempFolder::Write(const std::string& name, const std::string& contents) const {
+  // A link (to a delivered sound) is replaced, never written through.
+  std::error_code ignored;
+  std::filesystem::remove(path_ / name, ignored);
   std::ofstream out(path_ / name, std::ios::binary);
   out << contents;
 }

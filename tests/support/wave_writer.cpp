@@ -1,8 +1,11 @@
 #include "support/wave_writer.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <string>
+#include <system_error>
 
 namespace velo::testing {
 namespace {
@@ -41,6 +44,19 @@ std::string WaveBytes(int sampleRate, int channels, int bits, const std::vector<
   return out;
 }
 
+namespace {
+
+// A rig's folder holds links to the delivered sounds: a test's own sound of
+// the same name takes the link's place rather than writing through it into
+// the sounds the game is delivered with.
+void WriteWaveFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
 void WriteTone(const std::filesystem::path& folder, const std::string& name, int sampleRate,
                std::int64_t frames, double hertz, double amplitude) {
   std::vector<double> samples(static_cast<std::size_t>(frames));
@@ -48,14 +64,14 @@ void WriteTone(const std::filesystem::path& folder, const std::string& name, int
     samples[static_cast<std::size_t>(i)] =
         amplitude * std::sin(2 * std::numbers::pi * hertz * static_cast<double>(i) / sampleRate);
   }
-  std::ofstream(folder / name, std::ios::binary) << WaveBytes(sampleRate, 1, 16, samples);
+  WriteWaveFile(folder / name, WaveBytes(sampleRate, 1, 16, samples));
 }
 
 void WriteClick(const std::filesystem::path& folder, const std::string& name, int sampleRate,
                 std::int64_t frames) {
   std::vector<double> samples(static_cast<std::size_t>(frames), 0.0);
   if (!samples.empty()) samples[0] = 0.9;
-  std::ofstream(folder / name, std::ios::binary) << WaveBytes(sampleRate, 1, 16, samples);
+  WriteWaveFile(folder / name, WaveBytes(sampleRate, 1, 16, samples));
 }
 
 void WriteSilence(const std::filesystem::path& folder, const std::string& name, int sampleRate,
