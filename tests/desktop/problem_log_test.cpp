@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cctype>
+#include <cstddef>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "desktop/live_desktop.h"
@@ -14,6 +15,18 @@ namespace velo {
 namespace {
 
 using testing::TempFolder;
+
+// Whether `line` is "YYYY-MM-DD hh:mm:ss " (digits where the letters stand)
+// followed by `rest`.
+bool StampedLine(const std::string& line, const std::string& rest) {
+  const std::string shape = "dddd-dd-dd dd:dd:dd ";
+  if (line.size() != shape.size() + rest.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(line[i])) != 0;
+    if (shape[i] == 'd' ? !digit : line[i] != shape[i]) return false;
+  }
+  return line.compare(shape.size(), rest.size(), rest) == 0;
+}
 
 // The live desktop's own services, with nothing to show and no keys.
 class BareLiveDesktop final : public LiveDesktop {
@@ -44,12 +57,15 @@ TEST(ProblemLog, EachLineToldIsAddedWithDateAndTimeAndTheProgramsName) {
   desktop->TellProblem("the speech rate was not saved");
   desktop->TellProblem("the race program korvo could not be started");
 
-  const std::regex twoLines(
-      "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} zarin: the speech rate was not saved\r\n"
-      "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} zarin: the race program korvo could not be "
-      "started\r\n");
   const std::string log = game.Read("velo7.log");
-  EXPECT_TRUE(std::regex_match(log, twoLines)) << log;
+  const std::size_t firstEnd = log.find("\r\n");
+  ASSERT_NE(firstEnd, std::string::npos) << log;
+  EXPECT_TRUE(StampedLine(log.substr(0, firstEnd), "zarin: the speech rate was not saved")) << log;
+  ASSERT_GE(log.size(), firstEnd + 4) << log;
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << log;
+  EXPECT_TRUE(StampedLine(log.substr(firstEnd + 2, log.size() - firstEnd - 4),
+                          "zarin: the race program korvo could not be started"))
+      << log;
 }
 
 TEST(ProblemLog, PastItsLimitTheLogStartsAfreshAndKeepsTheOneBefore) {
