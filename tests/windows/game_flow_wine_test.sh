@@ -68,6 +68,10 @@ fail() {
   echo "FAIL: $*"
   echo "the window with the focus: $(xdotool getactivewindow getwindowname 2>&1)"
   ps -eo pid,comm,args | grep -E "$programs" | grep -v grep || true
+  # What the programs said (their standard error, inherited from the
+  # launcher) and what they noted in their log.
+  tail -n 30 "$scratch/velo7.log" 2>/dev/null || true
+  tail -n 30 "$game/velo7.log" 2>/dev/null || true
   exit 1
 }
 
