@@ -44,6 +44,18 @@ struct OptionsRig : LauncherRig {
   }
 };
 
+// One zarin race at level 1 over one lap, driven by the scripted driver,
+// with `options` as the options file, then back to the launcher.
+void RaceOnceWith(testing::ProgramRig& race, const std::string& options) {
+  race.folder.Write(kOptionsFile, options);
+  ScriptedDriver driver(race.desktop, race.trace);
+  driver.Attach();
+  race.desktop.PressOnSound("edl", DigitKey(1));
+  race.desktop.PressOnSound("ptnoltr", DigitKey(1));
+  race.desktop.PressOnSound("plag", kKeyN);
+  ASSERT_EQ(race.Run(TrackOf("zarin")), 0);
+}
+
 TEST(OptionsMenu, TheEighthItemComesAfterGoodbyeAndEightOpensTheOptions) {
   OptionsRig rig;
   EXPECT_EQ(rig.Run(60.0), std::nullopt);
@@ -118,13 +130,7 @@ TEST(OptionsMenu, AVolumeChangedAndKeptIsHeardAtOnceWrittenOnLeavingAndRacedWith
 
   // The race program started next plays its engine 6 dB down, its words not.
   testing::ProgramRig race;
-  race.folder.Write(kOptionsFile, rig.folder.Read(kOptionsFile));
-  ScriptedDriver driver(race.desktop, race.trace);
-  driver.Attach();
-  race.desktop.PressOnSound("edl", DigitKey(1));
-  race.desktop.PressOnSound("ptnoltr", DigitKey(1));
-  race.desktop.PressOnSound("plag", kKeyN);
-  ASSERT_EQ(race.Run(TrackOf("zarin")), 0);
+  ASSERT_NO_FATAL_FAILURE(RaceOnceWith(race, rig.folder.Read(kOptionsFile)));
   EXPECT_EQ(race.heard.Values("SetVolume", "careng"), (std::vector<std::int64_t>{-600}));
   EXPECT_TRUE(race.heard.Values("SetVolume", "wtt").empty());
 }
@@ -170,13 +176,7 @@ TEST(OptionsMenu, AnAssistSwitchedOnIsPreviewedKeptAndHeardInTheNextRace) {
 
   // A race started next pans its engine by the car's place on the road.
   testing::ProgramRig race;
-  race.folder.Write(kOptionsFile, rig.folder.Read(kOptionsFile));
-  ScriptedDriver driver(race.desktop, race.trace);
-  driver.Attach();
-  race.desktop.PressOnSound("edl", DigitKey(1));
-  race.desktop.PressOnSound("ptnoltr", DigitKey(1));
-  race.desktop.PressOnSound("plag", kKeyN);
-  ASSERT_EQ(race.Run(TrackOf("zarin")), 0);
+  ASSERT_NO_FATAL_FAILURE(RaceOnceWith(race, rig.folder.Read(kOptionsFile)));
   EXPECT_FALSE(race.heard.Values("SetPan", "careng").empty());
 }
 
