@@ -13,24 +13,10 @@ set -euo pipefail
 game="${1:?usage: game_flow_test.sh <game folder>}"
 source "$(dirname "$0")/../lib/x_session.sh"
 source "$(dirname "$0")/../lib/drive_game.sh"
+source "$(dirname "$0")/../lib/scratch_game.sh"
 needs_tools Xvfb openbox xdotool
 
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in $(pgrep -x 'velo7|varnel|zarin|korvo|borel|wexa'); do
-    [[ "$(readlink "/proc/$pid/cwd")" == "$scratch/game" ]] && kill "$pid" 2>/dev/null
-  done
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-cp -r "$game" "$scratch/game"
-rm -f "$scratch"/game/*.txt "$scratch"/game/*.rec
-cd "$scratch/game"
+scratch_game "$game"
 
 start_x_session "$scratch/x"
 
@@ -48,17 +34,6 @@ token=qzvelrak
 KEY_1=10 KEY_3=12 KEY_6=15 KEY_7=16 KEY_Y=29 KEY_N=57 KEY_S=39 KEY_K=45 KEY_ESCAPE=Escape
 
 fail() { echo "FAIL: $*"; ps -ef | grep -E 'velo7|varnel|zarin|korvo|borel|wexa' | grep -v grep || true; exit 1; }
-# Programs of this test: the name, running in the scratch game folder.
-# running <name> [token]: with a second argument, its command line must hold it.
-running() {
-  local pid
-  for pid in $(pgrep -x "$1"); do
-    [[ "$(readlink "/proc/$pid/cwd")" == "$scratch/game" ]] || continue
-    [[ -z "${2:-}" ]] && return 0
-    tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q -- "$2" && return 0
-  done
-  return 1
-}
 running_with_token() { running "$1" "$token"; }
 
 ./velo7 &

@@ -10,24 +10,10 @@ game="${1:?usage: volume_keys_test.sh <game folder>}"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../lib/x_session.sh"
 source "$here/../lib/drive_game.sh"
+source "$here/../lib/scratch_game.sh"
 needs_tools Xvfb openbox xdotool python3
 
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in $(pgrep -x 'velo7|varnel|zarin|korvo|borel|wexa'); do
-    [[ "$(readlink "/proc/$pid/cwd")" == "$scratch/game" ]] && kill "$pid" 2>/dev/null
-  done
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-cp -r "$game" "$scratch/game"
-rm -f "$scratch"/game/*.txt "$scratch"/game/*.rec
-cd "$scratch/game"
+scratch_game "$game"
 printf '1\r\n' >speakcfg.txt
 start_x_session "$scratch/x"
 
@@ -37,15 +23,6 @@ token=qzvelrak
 KEY_1=10 KEY_N=57 KEY_PAGE_DOWN=117 KEY_ESCAPE=Escape
 
 fail() { echo "FAIL: $*"; exit 1; }
-running() {
-  local pid
-  for pid in $(pgrep -x "$1"); do
-    [[ "$(readlink "/proc/$pid/cwd")" == "$scratch/game" ]] || continue
-    [[ -z "${2:-}" ]] && return 0
-    tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q -- "$2" && return 0
-  done
-  return 1
-}
 
 ./korvo "$token" &
 pids+=($!)
@@ -56,6 +33,7 @@ sleep 6
 for _ in 1 2 3 4; do xdotool key $KEY_1; sleep 1.5; done
 sleep 6
 echo "Page Down three times"
+pressed_ns=$(date +%s%N)
 for _ in 1 2 3; do xdotool key $KEY_PAGE_DOWN; sleep 0.15; done
 sleep 6
 [[ -f options.txt ]] || fail "no options.txt after Page Down"
@@ -68,7 +46,7 @@ for _ in $(seq 50); do running korvo || break; sleep 0.1; done
 running korvo && fail "korvo did not end after starting the launcher"
 
 recording=$(ls "$VELO7_RECORD"/korvo-*.wav | head -n 1)
-python3 - "$recording" <<'PY' || fail "the recording does not show a 9 dB step"
+python3 - "$recording" "${recording%.wav}.blocks.txt" "$pressed_ns" <<'PY' || fail "the recording does not show a 9 dB step"
 import array, math, sys, wave
 with wave.open(sys.argv[1]) as w:
     rate = w.getframerate()
@@ -86,17 +64,17 @@ def level(a, b):
     # the idling engine, whatever sounds come and go over it.
     parts = sorted(db(rms(a + 0.5 * i, a + 0.5 * (i + 1))) for i in range(int((b - a) / 0.5)))
     return parts[len(parts) // 4]
-# The largest fall from the 3.5 s before a moment to the 3.5 s after it,
-# half a second away on both sides (the three presses and their clicks).
-best = None
-t = 4.0
-while t + 4.0 < length:
-    fall = level(t - 4.0, t - 0.5) - level(t + 0.5, t + 4.0)
-    if best is None or fall > best[0]:
-        best = (fall, t)
-    t += 0.25
-fall, at = best
-print("largest fall: %.2f dB at %.2f s of %.2f s" % (fall, at, length))
+# When the keys were pressed, in the recording: from the block the device
+# took last before them (its first frame and the wall clock then).
+pressed = int(sys.argv[3])
+blocks = [tuple(int(v) for v in line.split()) for line in open(sys.argv[2]) if line.strip()]
+first_frame, _, wall = max((b for b in blocks if b[2] <= pressed), key=lambda b: b[2])
+t = (first_frame + (pressed - wall) * rate / 1e9) / rate
+# The idling engine in the 3.5 s before the presses against the 3 s after
+# them (the three presses and their clicks take half a second); the race is
+# left 6 s later.
+fall = level(t - 3.5, t) - level(t + 1.0, t + 4.0)
+print("fall at the presses: %.2f dB at %.2f s of %.2f s" % (fall, t, length))
 sys.exit(0 if abs(fall - 9.0) <= 0.5 else 1)
 PY
 echo "PASS"
