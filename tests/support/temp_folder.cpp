@@ -41,9 +41,11 @@ TempFolder::~TempFolder() {
 }
 
 void TempFolder::Write(const std::string& name, const std::string& contents) const {
-  // A link (to a delivered sound) is replaced, never written through.
+  // A link (to a delivered sound) is replaced, never written through. Only a
+  // link is removed: a plain file is written over, so that where letter case
+  // is ignored it keeps the name it has on the disk.
   std::error_code ignored;
-  std::filesystem::remove(path_ / name, ignored);
+  if (std::filesystem::is_symlink(path_ / name, ignored)) std::filesystem::remove(path_ / name, ignored);
   std::ofstream out(path_ / name, std::ios::binary);
   out << contents;
 }
