@@ -87,7 +87,7 @@ sn17 sn18 sn19 sn20 sn30 sn40 sn60 sn70 sn80 sn90 korvo spacer speech thousand
 tr warn1 warn2 warn3 warn4 warn5 warn6 warn7 warn8 was yorn ytf thankyou wtt
 million ptnoltr
 click edgetick
-options vmaster vspeech vengine vcars vcues veffects vmusic mixreset back
+options volumes vmaster vspeech vengine vcars vcues veffects vmusic mixreset back
 assists controller lanecue turncalls edgewarn on off rumble rumstr
 tcleft tcright tcgentle tcturn tcsharp tclong tcthenl tcthenr
 """.split())
