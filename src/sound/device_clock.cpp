@@ -42,9 +42,17 @@ double DeviceClock::Cap() const {
   return handed_ + margin_ + kLateBlocks * blockFrames_;
 }
 
-bool DeviceClock::BlockRequested(std::int64_t now, int frames) {
+void DeviceClock::BlockRequested(std::int64_t now, int frames) {
   std::lock_guard guard(lock_);
-  if (givenUp_) return false;
+  if (givenUp_) {
+    // The device asks after all (a sound server may take a second or two to
+    // start a stream, a wireless headset longer to wake): it is taken back.
+    // What it takes next is what the program's clock has reached, as if it
+    // had played all along, so the clock goes on from there, not back.
+    givenUp_ = false;
+    revived_ = true;
+    handed_ = static_cast<double>(std::max(lastRead_, WallFrameLocked(now)));
+  }
   if (!started_) origin_ = now;
   const double at = static_cast<double>(now - origin_);
   const bool stalled = started_ && Free(at) > Cap();
@@ -57,7 +65,6 @@ bool DeviceClock::BlockRequested(std::int64_t now, int frames) {
     anchorTime_ = at;
   }
   started_ = true;
-  return true;
 }
 
 std::uint64_t DeviceClock::FrameAt(std::int64_t now) {
@@ -65,17 +72,25 @@ std::uint64_t DeviceClock::FrameAt(std::int64_t now) {
   if (!started_) {
     if (begun_ && now - begunAt_ >= kGiveUpAfter) givenUp_ = true;
     if (!givenUp_) return 0;
-    // Whole frames of the time since the beginning; a day is 2^42 frames.
-    const auto elapsed = static_cast<std::uint64_t>(now - begunAt_);
-    const std::uint64_t frame =
-        elapsed / 1'000'000'000 * static_cast<std::uint64_t>(frameRate_) +
-        elapsed % 1'000'000'000 * static_cast<std::uint64_t>(frameRate_) / 1'000'000'000;
-    lastRead_ = std::max(lastRead_, frame);
+    lastRead_ = std::max(lastRead_, WallFrameLocked(now));
     return lastRead_;
   }
   const double frame = std::min(Free(static_cast<double>(now - origin_)), Cap());
   lastRead_ = std::max(lastRead_, static_cast<std::uint64_t>(frame));
   return lastRead_;
+}
+
+std::uint64_t DeviceClock::WallFrameLocked(std::int64_t now) const {
+  if (!begun_ || now <= begunAt_) return 0;
+  // Whole frames of the time since the beginning; a day is 2^42 frames.
+  const auto elapsed = static_cast<std::uint64_t>(now - begunAt_);
+  return elapsed / 1'000'000'000 * static_cast<std::uint64_t>(frameRate_) +
+         elapsed % 1'000'000'000 * static_cast<std::uint64_t>(frameRate_) / 1'000'000'000;
+}
+
+bool DeviceClock::Revived() {
+  std::lock_guard guard(lock_);
+  return revived_;
 }
 
 std::uint64_t DeviceClock::Handed() {

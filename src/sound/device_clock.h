@@ -28,8 +28,10 @@ namespace velo {
 // program began to play through it (Begin), the clock gives the device up
 // if it has asked for nothing kGiveUpAfter later: from then on it runs on the
 // time elapsed since that beginning at the nominal rate, as if the device
-// had played all along, and the device's requests are refused, so the
-// program goes on, unheard, rather than wait for a clock that stands still.
+// had played all along, so the program goes on, unheard, rather than wait
+// for a clock that stands still. Should the device ask later after all, it
+// is taken back: the clock goes on from the frame it has reached, and from
+// there follows the device again.
 class DeviceClock {
  public:
   // `frameRate` is the device's nominal rate; `margin` the frames the clock
@@ -42,10 +44,13 @@ class DeviceClock {
   // The program begins to play at `now`: the device is to ask from then on.
   void Begin(std::int64_t now);
   // The device asks for `frames` more frames at `now` (the device's thread).
-  // False when it has been given up: it is to play silence.
-  bool BlockRequested(std::int64_t now, int frames);
-  // The device asked for nothing in time and the clock runs without it.
+  // A device given up is taken back by its first request.
+  void BlockRequested(std::int64_t now, int frames);
+  // The device asked for nothing in time and the clock runs without it
+  // (until it asks).
   bool GivenUp();
+  // The device was given up once and has since been taken back.
+  bool Revived();
   // The clock at `now` (any thread).
   std::uint64_t FrameAt(std::int64_t now);
   // Frames the device has taken so far.
@@ -53,6 +58,8 @@ class DeviceClock {
 
  private:
   double Free(double at) const;
+  // Whole frames at the nominal rate from the beginning to `now`.
+  std::uint64_t WallFrameLocked(std::int64_t now) const;
   double Cap() const;
 
   std::mutex lock_;
@@ -62,6 +69,7 @@ class DeviceClock {
   bool started_ = false;
   bool begun_ = false;
   bool givenUp_ = false;
+  bool revived_ = false;
   std::int64_t begunAt_ = 0;
   std::int64_t origin_ = 0;  // time of the first request; times below are from it
   // The clock runs freely from this frame at this time.

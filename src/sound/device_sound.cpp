@@ -41,19 +41,24 @@ std::unique_ptr<WaveRecorder> RecorderIfAsked(const std::string& programName) {
   return WaveRecorder::ForRun(where, programName);
 }
 
-// The device's clock, telling the player once, when the device is given up
-// for never asking for sound, that the game goes on without it.
+// The device's clock, telling the player once when the device is given up
+// for never asking for sound that the game goes on without it, and once
+// when it asks after all.
 Mixer::Clock TellingWhenGivenUp(Mixer::Clock clock, const std::string& programName,
                                 const std::string& driver) {
   if (!clock.givenUp) return clock;
-  clock.givenUp = [givenUp = std::move(clock.givenUp), programName, driver,
-                   told = false]() mutable {
+  clock.givenUp = [givenUp = std::move(clock.givenUp), programName, driver, told = false,
+                   toldBack = false]() mutable {
     const bool now = givenUp();
     if (now && !told) {
       told = true;
       std::fprintf(stderr,
                    "%s: the audio device (driver %s) opened but never asked for sound; running "
-                   "without sound\n",
+                   "without sound until it does\n",
+                   programName.c_str(), driver.c_str());
+    } else if (!now && told && !toldBack) {
+      toldBack = true;
+      std::fprintf(stderr, "%s: the audio device (driver %s) now asks for sound; playing through it\n",
                    programName.c_str(), driver.c_str());
     }
     return now;

@@ -111,10 +111,7 @@ void SdlAudioOutput::Pull(float* out, int frames) {
     RaiseThreadToRealTime();
   }
   const std::int64_t now = MonotonicNanoseconds();
-  if (!clock_.BlockRequested(now, frames)) {  // given up: the program plays on without it
-    std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * Mixer::kOutputChannels, 0.0f);
-    return;
-  }
+  clock_.BlockRequested(now, frames);
   if (blockNote_) blockNote_(clock_.FrameAt(now));
   mixer_->Mix(out, frames);
 }

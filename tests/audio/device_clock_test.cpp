@@ -58,10 +58,13 @@ struct DeviceRig {
   DeviceClock clock{Mixer::kOutputRate, static_cast<int>(Mixer::kJoinFrames)};
   Mixer mixer{folder.Path(),
               {[this] { return clock.FrameAt(Nanoseconds(desktop.Elapsed())); }, false,
-               [this] { return desktop.Elapsed(); }}};
+               [this] { return desktop.Elapsed(); }, [this] { return clock.GivenUp(); }}};
   std::vector<float> heard;  // stereo interleaved
 
-  explicit DeviceRig(const DevicePattern& pattern) {
+  // `mayGiveUp`: the clock begins with the program, as a real run's does,
+  // so a device that does not ask in time is given up.
+  explicit DeviceRig(const DevicePattern& pattern, bool mayGiveUp = false) {
+    if (mayGiveUp) clock.Begin(Nanoseconds(desktop.Elapsed()));
     const double period = kBlock / pattern.rate;
     desktop.OnYield([this, pattern, period] {
       while (pattern.at(requests_, period) <= desktop.Elapsed()) {
@@ -256,6 +259,40 @@ TEST_P(DeviceClockTest, ATimedPauseAfterASoundsEndKeepsItsLength) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceClockTest, ::testing::ValuesIn(kPatterns),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A stream the sound server is slow to start (no request for 2.5 s): the
+// device is given up at 1.5 s and the program goes on on the wall clock;
+// when the device asks after all it is taken back. The program's clock never
+// goes back, and what the program plays from then on is heard, its pause
+// units chained exactly.
+TEST(DeviceClock, ADeviceGivenUpIsTakenBackWhenItAsksAfterAll) {
+  const DevicePattern lateStart = {"late start", 44100,
+                                   [](int k, double t) { return 2.5 + k * t; }};
+  DeviceRig rig(lateStart, true);
+  rig.WriteClick("spacer.wav", 22050, 2205);
+  Playback p{rig.desktop, rig.mixer};
+  p.spacer = rig.mixer.LoadWave("spacer.wav");
+  std::uint64_t before = 0;
+  bool givenUp = false;
+  int startedOnceAsked = 0;
+  for (int i = 0; i < 50; ++i) {
+    startedOnceAsked += rig.desktop.Elapsed() >= 2.5;
+    Pause(p, 1);
+    const std::uint64_t now = rig.Now();
+    ASSERT_GE(now, before) << "unit " << i;
+    before = now;
+    givenUp = givenUp || rig.clock.GivenUp();
+  }
+  EXPECT_TRUE(givenUp);
+  EXPECT_FALSE(rig.clock.GivenUp());
+  EXPECT_TRUE(rig.clock.Revived());
+  // The clock stood still until it gave the device up, then the units went
+  // on; those the program started once the device asked are all heard.
+  const auto onsets = rig.Onsets();
+  EXPECT_GE(startedOnceAsked, 30);
+  ASSERT_NEAR(static_cast<double>(onsets.size()), startedOnceAsked, 1.0);
+  for (std::size_t i = 1; i < onsets.size(); ++i) EXPECT_EQ(onsets[i] - onsets[i - 1], 4410u) << i;
+}
 
 TEST(DeviceClock, SoundsStartAndStopAtTheProgramsFrameNotAtBlockBoundaries) {
   DeviceRig rig(kEven);
