@@ -135,13 +135,21 @@ fresh_game() {
 # wall clock noted just before its exec; ended once its first sounds must
 # have been played. The launcher's first sound is its title jingle; a race
 # program's is its first prompt, after the five pause units it starts with.
-measure_first_sound() {
-  local program=$1 runs=${VELO7_BENCH_FIRST_SOUND_RUNS:-3} run pid
-  shift
-  local recordings="$scratch/first-$program" starts="$scratch/first-$program.starts"
+# Measured twice. First with the sound server's sink kept running by a
+# silent stream of its own, as a sink playing to a device is: the program's
+# own start-up. Then with the sink idle between runs, as the null sink of a
+# machine without a sound card leaves it: that sink renders in periods of
+# about a second while no stream plays, and a new stream's first request
+# waits for the period's end (a bare SDL program sees the same: its first
+# stream after the server starts is asked for at once, a later one after
+# about 970 ms), so those figures are mostly the server's.
+first_sound_runs() {
+  local name=$1 program=$2 runs=${VELO7_BENCH_FIRST_SOUND_RUNS:-3} run pid
+  shift 2
+  local recordings="$scratch/first-$name" starts="$scratch/first-$name.starts"
   rm -rf "$recordings" "$starts"
   mkdir -p "$recordings"
-  note "start to first sound: $program, $runs runs"
+  note "start to first sound: $name, $runs runs"
   for run in $(seq "$runs"); do
     fresh_game
     (cd "$scratch/game" && echo "$EPOCHREALTIME" >>"$starts" &&
@@ -155,10 +163,28 @@ measure_first_sound() {
   for run in $(seq "$runs"); do
     files+=("$(ls "$recordings/$run/$program"-*-1.wav 2>/dev/null | head -1)")
   done
-  "$bench_dir/first_sound" "$program" "$starts" "${files[@]}" ||
+  "$bench_dir/first_sound" "$name" "$starts" "${files[@]}" ||
     not_measured "no first sound found in the recordings" \
+      "${name}_start_to_first_sound_median:ms" "${name}_start_to_first_sound_max:ms" \
+      "${name}_start_to_first_block_median:ms" "${name}_first_sound_runs:runs"
+}
+measure_first_sound() {
+  local program=$1 keeper=""
+  shift
+  if command -v pacat >/dev/null && pactl info >/dev/null 2>&1; then
+    pacat --playback --latency-msec=20 /dev/zero >/dev/null 2>&1 &
+    keeper=$!
+    sleep 0.5
+    first_sound_runs "$program" "$program" "$@"
+    kill "$keeper" 2>/dev/null
+    wait "$keeper" 2>/dev/null
+    sleep 1.5
+  else
+    not_measured "no sound server to keep running (pacat, pactl)" \
       "${program}_start_to_first_sound_median:ms" "${program}_start_to_first_sound_max:ms" \
       "${program}_start_to_first_block_median:ms" "${program}_first_sound_runs:runs"
+  fi
+  first_sound_runs "${program}_idle_sink" "$program" "$@"
 }
 if [[ -n "$bench_dir" ]]; then
   measure_first_sound velo7
