@@ -57,6 +57,7 @@ inline constexpr std::string_view kGoodbye = "expro";
 
 // The options menu: its name, its items and the words of its answers.
 inline constexpr std::string_view kOptions = "options";
+inline constexpr std::string_view kVolumes = "volumes";
 inline constexpr std::string_view kMasterVolume = "vmaster";
 inline constexpr std::string_view kSpeechVolume = "vspeech";
 inline constexpr std::string_view kEngineVolume = "vengine";
@@ -73,6 +74,10 @@ inline constexpr std::string_view kAssists = "assists";
 inline constexpr std::string_view kLaneCueItem = "lanecue";
 inline constexpr std::string_view kTurnCallsItem = "turncalls";
 inline constexpr std::string_view kEdgeWarnItem = "edgewarn";
+// The game controller's submenu and its items.
+inline constexpr std::string_view kController = "controller";
+inline constexpr std::string_view kRumbleItem = "rumble";
+inline constexpr std::string_view kRumbleStrengthItem = "rumstr";
 
 // The words of a spoken result.
 inline constexpr std::string_view kYourTimeFor = "ytf";

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "audio/choosing.h"
 #include "audio/sound_names.h"
 #include "desktop/clock.h"
 #include "desktop/keys.h"
 #include "race/assists.h"
+#include "race/rumble.h"
 
 namespace velo {
 namespace {
@@ -18,6 +21,8 @@ namespace {
 using sound::SoundKind;
 
 constexpr int kBackDigit = 0;
+constexpr std::string_view kRumbleOption = "rumble";
+constexpr std::string_view kRumbleStrengthOption = "rumblestrength";
 // The engine's pitch at a racing speed (100 in high gear), and an
 // opponent's engine at its own.
 constexpr std::int32_t kRacingEnginePitch = 40500;
@@ -102,8 +107,11 @@ void PlaySample(Playback& p, SoundKind kind) {
   }
 }
 
-void AdjustVolume(Playback& p, PlayerMix& mix, std::string_view itemSound, SoundKind kind) {
-  const std::string_view option = sound::VolumeOptionOf(kind);
+// A stepped option: Left or S one step down, Right or F one step up; each
+// step is spoken and then `sample` lets the player hear (or feel) the new
+// value. K, Enter or Escape keeps it, and so do a controller's A and B.
+void AdjustStep(Playback& p, PlayerMix& mix, std::string_view itemSound, std::string_view option,
+                const std::function<void(Playback&, int)>& sample) {
   const auto sayWhere = [&] {
     SayUntilKey(p, itemSound);
     if (!KeyPending(p)) SayUntilKey(p, sound::NumberWord(mix.options().Get(option)));
@@ -113,7 +121,10 @@ void AdjustVolume(Playback& p, PlayerMix& mix, std::string_view itemSound, Sound
   for (;;) {
     WaitForKey(p);
     const auto key = KeyCode(p.lastKey);
-    if (key == vk::Letter('K') || key == vk::kEnter || key == vk::kEscape) return;
+    if (key == vk::Letter('K') || key == vk::kEnter || key == vk::kEscape || key == vk::kPadA ||
+        key == vk::kPadB) {
+      return;
+    }
     int change = 0;
     if (key == vk::kLeft || key == vk::Letter('S')) change = -1;
     if (key == vk::kRight || key == vk::Letter('F')) change = 1;
@@ -123,7 +134,7 @@ void AdjustVolume(Playback& p, PlayerMix& mix, std::string_view itemSound, Sound
     }
     mix.Set(option, mix.options().Get(option) + change);
     SayUntilKey(p, sound::NumberWord(mix.options().Get(option)));
-    if (!KeyPending(p)) PlaySample(p, kind);
+    if (!KeyPending(p)) sample(p, mix.options().Get(option));
   }
 }
 
@@ -146,30 +157,74 @@ void Announce(Playback& p, std::string_view title, const std::vector<OptionsItem
   if (!KeyPending(p)) sayItem(kBackDigit, sound::kBack);
 }
 
+// Stepping speaks each item's word and then "back"; taking one gives its
+// digit. A controller's B goes back.
+Answers StepAnswers(const std::vector<OptionsItem>& items) {
+  Answers answers;
+  answers.keyboardSteps = true;
+  answers.b = vk::kEscape;
+  const auto say = [](std::string_view word) {
+    return [word](Playback& p) { SayUntilKey(p, word); };
+  };
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    answers.choices.push_back({vk::Digit(static_cast<int>(i) + 1), say(items[i].itemSound)});
+  }
+  answers.choices.push_back({vk::Digit(kBackDigit), say(sound::kBack)});
+  return answers;
+}
+
 }  // namespace
 
 std::vector<OptionsItem> OptionsItems() {
   return {
-      VolumeItem(sound::kMasterVolume, SoundKind::kMaster),
-      VolumeItem(sound::kSpeechVolume, SoundKind::kSpeech),
-      VolumeItem(sound::kEngineVolume, SoundKind::kEngine),
-      VolumeItem(sound::kCarsVolume, SoundKind::kCars),
-      VolumeItem(sound::kCuesVolume, SoundKind::kCues),
-      VolumeItem(sound::kEffectsVolume, SoundKind::kEffects),
-      VolumeItem(sound::kMusicVolume, SoundKind::kMusic),
-      ResetMixItem(sound::kResetMix),
+      SubmenuItem(sound::kVolumes,
+                  {
+                      VolumeItem(sound::kMasterVolume, SoundKind::kMaster),
+                      VolumeItem(sound::kSpeechVolume, SoundKind::kSpeech),
+                      VolumeItem(sound::kEngineVolume, SoundKind::kEngine),
+                      VolumeItem(sound::kCarsVolume, SoundKind::kCars),
+                      VolumeItem(sound::kCuesVolume, SoundKind::kCues),
+                      VolumeItem(sound::kEffectsVolume, SoundKind::kEffects),
+                      VolumeItem(sound::kMusicVolume, SoundKind::kMusic),
+                      ResetMixItem(sound::kResetMix),
+                  }),
       SubmenuItem(sound::kAssists,
                   {
                       AssistItem(sound::kLaneCueItem, "lanecue", Assist::kLaneCue),
                       AssistItem(sound::kTurnCallsItem, "turncalls", Assist::kTurnCalls),
                       AssistItem(sound::kEdgeWarnItem, "edgewarn", Assist::kEdgeWarn),
                   }),
+      SubmenuItem(sound::kController,
+                  {
+                      RumbleItem(sound::kRumbleItem),
+                      RumbleStrengthItem(sound::kRumbleStrengthItem),
+                  }),
   };
 }
 
 OptionsItem VolumeItem(std::string_view itemSound, SoundKind kind) {
   return {itemSound, [itemSound, kind](Playback& p, PlayerMix& mix) {
-            AdjustVolume(p, mix, itemSound, kind);
+            AdjustStep(p, mix, itemSound, sound::VolumeOptionOf(kind),
+                       [kind](Playback& q, int) { PlaySample(q, kind); });
+          }};
+}
+
+OptionsItem RumbleStrengthItem(std::string_view itemSound) {
+  return {itemSound, [itemSound](Playback& p, PlayerMix& mix) {
+            AdjustStep(p, mix, itemSound, kRumbleStrengthOption, [](Playback& q, int strength) {
+              PreviewRumble(q.desktop, strength);
+            });
+          }};
+}
+
+OptionsItem RumbleItem(std::string_view itemSound) {
+  const OptionsItem flip = SwitchItem(itemSound, kRumbleOption);
+  return {itemSound, [flip](Playback& p, PlayerMix& mix) {
+            flip.choose(p, mix);
+            // Switched on, the controller in the player's hands says so too.
+            if (mix.options().Get(kRumbleOption) == 1) {
+              PreviewRumble(p.desktop, mix.options().Get(kRumbleStrengthOption));
+            }
           }};
 }
 
@@ -215,6 +270,7 @@ void RunOptionsMenu(Playback& p, PlayerMix& mix, std::string_view title,
     p.lastKey.clear();
     Announce(p, title, items);
     WaitForKey(p);
+    TakeAnswer(p, StepAnswers(items));
     if (IsKey(p.lastKey, vk::kEscape)) return;
     const auto digit = DigitOf(p.lastKey);
     if (digit == kBackDigit) return;

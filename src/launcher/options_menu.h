@@ -26,8 +26,13 @@ std::vector<OptionsItem> OptionsItems();
 // The volume of a kind (SoundKind::kMaster: the master volume), stepped
 // down with Left or S and up with Right or F; each step is spoken and a
 // short sample of the kind is played at its new level. K, Enter or Escape
-// keeps it and goes back.
+// (or a controller's A or B) keeps it and goes back.
 OptionsItem VolumeItem(std::string_view itemSound, sound::SoundKind kind);
+// The controller's rumble strength (0 to 10), stepped as a volume is; each
+// step is felt as the crash's rumble at the new strength.
+OptionsItem RumbleStrengthItem(std::string_view itemSound);
+// The controller's rumble switch; switched on, it is felt at once.
+OptionsItem RumbleItem(std::string_view itemSound);
 // An option that is on (1) or off (0): choosing it turns it over and says
 // "on" or "off".
 OptionsItem SwitchItem(std::string_view itemSound, std::string_view option);
@@ -39,6 +44,9 @@ OptionsItem SubmenuItem(std::string_view itemSound, std::vector<OptionsItem> ite
 // Every volume back to its full step: the mix the game was made with.
 OptionsItem ResetMixItem(std::string_view itemSound);
 
+// In every menu of options D-pad up and down (or Up and Down) step through
+// the items and "back", speaking each, A (or Enter) takes the one spoken,
+// and B goes back, as Escape does.
 // The options menu until 0 or Escape; the options file is then written,
 // changed or not.
 void OptionsMenu(Playback& p, PlayerMix& mix);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/desktop.h"
 #include "race/race_form.h"
 
 namespace velo {
@@ -19,13 +20,13 @@ constexpr int kSteadyMilliseconds = 250;
 constexpr int kSpinOutMilliseconds = 1500;
 constexpr int kCrashMilliseconds = 400;
 
-double Scale(const RumbleSettings& settings) {
-  return std::clamp(settings.strength, 0, 10) / 10.0;
+double Scale(int strength) {
+  return std::clamp(strength, 0, 10) / 10.0;
 }
 
 void Send(RaceForm& f, int milliseconds) {
   if (!f.rumble.on) return;
-  const double scale = Scale(f.rumble);
+  const double scale = Scale(f.rumble.strength);
   const double low = f.feel.edge * scale;
   const double high = f.feel.skid * scale;
   const bool running = low > 0.0 || high > 0.0;
@@ -65,8 +66,12 @@ void FeelCrash(RaceForm& form) {
   // one strong rumble ends by itself.
   form.feel = {};
   if (!form.rumble.on) return;
-  const double full = Scale(form.rumble);
-  if (full > 0.0) form.playback.desktop.Rumble(full, full, kCrashMilliseconds);
+  PreviewRumble(form.playback.desktop, form.rumble.strength);
+}
+
+void PreviewRumble(Desktop& desktop, int strength) {
+  const double full = Scale(strength);
+  if (full > 0.0) desktop.Rumble(full, full, kCrashMilliseconds);
 }
 
 }  // namespace velo

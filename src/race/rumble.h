@@ -2,6 +2,7 @@
 
 namespace velo {
 
+class Desktop;
 struct RaceForm;
 
 // The player's choice of rumble on a game controller: off unless switched
@@ -33,5 +34,9 @@ void FeelEdge(RaceForm& form);
 void FeelSkid(RaceForm& form, bool skidding);
 void FeelSpinOut(RaceForm& form);
 void FeelCrash(RaceForm& form);
+
+// What the options menu lets the player feel after switching rumble on or
+// choosing a strength: the crash's rumble at that strength (0 to 10).
+void PreviewRumble(Desktop& desktop, int strength);
 
 }  // namespace velo

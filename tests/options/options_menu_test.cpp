@@ -72,10 +72,8 @@ TEST(OptionsMenu, TheEighthItemComesAfterGoodbyeAndEightOpensTheOptions) {
     EXPECT_EQ(again.Run(60.0), std::nullopt);
     const auto names = again.HeardNames();
     // The options menu: its name, its items after their digits, back on 0.
-    const std::vector<std::string> expected = {
-        "options", "sn1", "vmaster", "sn2", "vspeech",  "sn3", "vengine", "sn4", "vcars",
-        "sn5",     "vcues", "sn6",   "veffects", "sn7", "vmusic", "sn8", "mixreset", "sn9",
-        "assists", "sn0", "back"};
+    const std::vector<std::string> expected = {"options",    "sn1", "volumes", "sn2", "assists",
+                                               "sn3",        "controller", "sn0", "back"};
     const auto opened = std::find(names.begin(), names.end(), "options");
     ASSERT_NE(opened, names.end()) << key;
     EXPECT_EQ(std::vector<std::string>(opened, names.end()), expected) << key;
@@ -86,10 +84,12 @@ TEST(OptionsMenu, TheEighthItemComesAfterGoodbyeAndEightOpensTheOptions) {
 TEST(OptionsMenu, AVolumeChangedAndKeptIsHeardAtOnceWrittenOnLeavingAndRacedWith) {
   OptionsRig rig;
   rig.desktop.PressOnSound("pnoc", DigitKey(8));
-  rig.desktop.PressOnSound("options", DigitKey(3));  // engine volume
+  rig.desktop.PressOnSound("options", DigitKey(1));   // the volumes
+  rig.desktop.PressOnSound("volumes", DigitKey(3));   // engine volume
   rig.desktop.PressOnSound("sn10", kKeyLeft);         // said after "engine volume"
   rig.desktop.PressOnSound("careng", kKeyLeft, 0.3);  // cuts the sample short
   rig.desktop.PressOnSound("careng", kKeyK, 1.5);     // the whole sample, then keep
+  rig.desktop.PressOnSound("volumes", kKeyEscape);
   rig.desktop.PressOnSound("options", kKeyEscape);
   rig.desktop.PressOnSound("pnoc", DigitKey(1));
   ASSERT_EQ(rig.Run(120.0), 0);
@@ -139,12 +139,14 @@ TEST(OptionsMenu, StepsStayInTheirRangeAndResetBringsTheGamesOwnMixBack) {
   OptionsRig rig;
   rig.folder.Write(kOptionsFile, "music 9\r\nspeech 3\r\nrumble 1\r\n");
   rig.desktop.PressOnSound("pnoc", DigitKey(8));
-  rig.desktop.PressOnSound("options", DigitKey(7));  // music volume
+  rig.desktop.PressOnSound("options", DigitKey(1));
+  rig.desktop.PressOnSound("volumes", DigitKey(7));  // music volume
   rig.desktop.PressOnSound("vmusic", kKeyF);
   rig.desktop.PressOnSound("sn10", kKeyRight);
   rig.desktop.PressOnSound("sn10", kKeyEnter);  // still 10: the top holds
-  rig.desktop.PressOnSound("options", DigitKey(8));  // reset
+  rig.desktop.PressOnSound("volumes", DigitKey(8));  // reset
   rig.desktop.PressOnSound("mixreset", DigitKey(0), 0.05);
+  rig.desktop.PressOnSound("volumes", DigitKey(0));  // back
   rig.desktop.PressOnSound("options", DigitKey(0));  // back
   rig.desktop.PressOnSound("pnoc", DigitKey(7));     // goodbye
   ASSERT_EQ(rig.Run(120.0), 0);
@@ -157,7 +159,7 @@ TEST(OptionsMenu, StepsStayInTheirRangeAndResetBringsTheGamesOwnMixBack) {
 TEST(OptionsMenu, AnAssistSwitchedOnIsPreviewedKeptAndHeardInTheNextRace) {
   OptionsRig rig;
   rig.desktop.PressOnSound("pnoc", DigitKey(8));
-  rig.desktop.PressOnSound("options", DigitKey(9));  // the driving assists
+  rig.desktop.PressOnSound("options", DigitKey(2));  // the driving assists
   rig.desktop.PressOnSound("assists", DigitKey(1));  // lane cue: on
   rig.desktop.PressOnSound("assists", kKeyEscape);
   rig.desktop.PressOnSound("options", kKeyEscape);
@@ -178,6 +180,49 @@ TEST(OptionsMenu, AnAssistSwitchedOnIsPreviewedKeptAndHeardInTheNextRace) {
   testing::ProgramRig race;
   ASSERT_NO_FATAL_FAILURE(RaceOnceWith(race, rig.folder.Read(kOptionsFile)));
   EXPECT_FALSE(race.heard.Values("SetPan", "careng").empty());
+}
+
+// A controller-only player: D-pad down steps through the items, A takes the
+// one spoken, Left lowers the strength, B keeps it and then goes back.
+TEST(OptionsMenu, TheControllersRumbleIsChosenWithTheControllerAndFeltAsItIsChosen) {
+  OptionsRig rig;
+  const std::string padDown = KeyText(vk::kPadDown);
+  const std::string padA = KeyText(vk::kPadA);
+  const std::string padB = KeyText(vk::kPadB);
+  rig.desktop.PressOnSound("pnoc", DigitKey(8));
+  rig.desktop.PressOnSound("options", padDown);
+  rig.desktop.PressOnSound("volumes", padDown);
+  rig.desktop.PressOnSound("assists", padDown);
+  rig.desktop.PressOnSound("controller", padA, 0.05);   // the word cut, still taken
+  rig.desktop.PressOnSound("controller", DigitKey(2));  // rumble strength
+  rig.desktop.PressOnSound("rumstr", kKeyLeft);
+  rig.desktop.PressOnSound("sn9", padB, 1.0);           // after the step was felt
+  rig.desktop.PressOnSound("controller", DigitKey(1));  // rumble: on
+  rig.desktop.PressOnSound("controller", padB);
+  rig.desktop.PressOnSound("options", kKeyEscape);
+  rig.desktop.PressOnSound("pnoc", DigitKey(7));
+  ASSERT_EQ(rig.Run(120.0), 0);
+
+  EXPECT_EQ(rig.Step("rumblestrength"), 9);
+  EXPECT_EQ(rig.Step("rumble"), 1);
+  EXPECT_EQ(rig.Step("master"), 10);
+  // The crash's rumble at the new strength, once for the step and once as
+  // rumble came on.
+  const auto& felt = rig.desktop.Rumbles();
+  ASSERT_EQ(felt.size(), 2u);
+  for (const auto& rumble : felt) {
+    EXPECT_DOUBLE_EQ(rumble.low, 0.9);
+    EXPECT_DOUBLE_EQ(rumble.high, 0.9);
+    EXPECT_EQ(rumble.milliseconds, 400);
+  }
+  const auto names = rig.HeardNames();
+  const auto opened = std::find(names.begin(), names.end(), "options");
+  ASSERT_NE(opened, names.end());
+  // Stepping said each item's word in turn, the announcement having been
+  // cut at its first word; "on" was said as rumble came on.
+  const std::vector<std::string> stepped = {"options", "volumes", "assists", "controller"};
+  EXPECT_TRUE(std::equal(stepped.begin(), stepped.end(), opened));
+  EXPECT_NE(std::find(opened, names.end(), "on"), names.end());
 }
 
 TEST(OptionsMenu, ASwitchItemTurnsItsOptionOverAndSaysSo) {
