@@ -4,7 +4,7 @@
 // the race time, the driving steps ended on an edge and the crashes are
 // printed, one race a line as "track assists start seconds edge-ticks
 // crashes", then as a Markdown table: per track and assists, the mean race
-// time and the sums of edge steps and crashes over races started at five
+// time and the sums of edge steps and crashes over races started at twenty
 // times of day (the timer seeds the race's chance: opponents differ).
 
 #include <stdlib.h>
@@ -33,8 +33,14 @@ struct Mode {
   velo::AssistSettings assists;
 };
 
-constexpr double kStartTimes[] = {9 * 3600.0, 11 * 3600.0 + 17.3, 13 * 3600.0 + 41.9,
-                                  16 * 3600.0 + 5.1, 20 * 3600.0 + 33.7};
+// Races started at twenty times of day, from 8:00 every 37 minutes and a
+// few seconds: the opponents' draws differ from race to race.
+constexpr int kRaces = 20;
+const std::vector<double> kStartTimes = [] {
+  std::vector<double> times;
+  for (int i = 0; i < kRaces; ++i) times.push_back(8 * 3600.0 + i * (37 * 60.0 + 7.3));
+  return times;
+}();
 
 velo::EarDriverTally Race(const velo::TrackDefinition& track, const velo::AssistSettings& assists,
                           double startTime) {
@@ -97,7 +103,7 @@ int main() {
         failures += !t.finished;
         std::printf("%s %s %.0f %.1f %d %d%s\n", row.track.c_str(), mode.name, start, t.raceSeconds,
                     t.edgeTicks, t.crashes, t.finished ? "" : " unfinished");
-        sum.seconds += t.raceSeconds / std::size(kStartTimes);
+        sum.seconds += t.raceSeconds / kStartTimes.size();
         sum.edgeTicks += t.edgeTicks;
         sum.crashes += t.crashes;
       }
@@ -106,7 +112,7 @@ int main() {
     rows.push_back(row);
   }
   std::printf("\nmean race time, edge steps, crashes of %zu races each\n| track |",
-              std::size(kStartTimes));
+              kStartTimes.size());
   for (const Mode& mode : modes) std::printf(" %s |", mode.name);
   std::printf("\n|---|");
   for (std::size_t i = 0; i < modes.size(); ++i) std::printf("---|");
