@@ -60,6 +60,14 @@ BufferId Load(Playback& p, std::string_view name) {
   return p.sound.LoadWave(sound::WaveFile(name));
 }
 
+// An engine's loop at its pitch, for a second or until a key.
+void PlayLoopFor(Playback& p, std::string_view name, std::int32_t pitch) {
+  const BufferId loop = Load(p, name);
+  p.sound.SetFrequency(loop, pitch);
+  p.sound.PlayLooping(loop);
+  PlayFor(p, loop, kLoopSampleSeconds);
+}
+
 // What the player hears of a kind after a step, at its new level. A key
 // cuts it short.
 void PlaySample(Playback& p, SoundKind kind) {
@@ -69,20 +77,12 @@ void PlaySample(Playback& p, SoundKind kind) {
     case SoundKind::kMaster:
       SayUntilKey(p, sound::kGameName);
       return;
-    case SoundKind::kEngine: {
-      const BufferId engine = Load(p, sound::kEngine);
-      p.sound.SetFrequency(engine, kRacingEnginePitch);
-      p.sound.PlayLooping(engine);
-      PlayFor(p, engine, kLoopSampleSeconds);
+    case SoundKind::kEngine:
+      PlayLoopFor(p, sound::kEngine, kRacingEnginePitch);
       return;
-    }
-    case SoundKind::kCars: {
-      const BufferId car = Load(p, sound::kCar2Engine);
-      p.sound.SetFrequency(car, kOpponentEnginePitch);
-      p.sound.PlayLooping(car);
-      PlayFor(p, car, kLoopSampleSeconds);
+    case SoundKind::kCars:
+      PlayLoopFor(p, sound::kCar2Engine, kOpponentEnginePitch);
       return;
-    }
     case SoundKind::kCues:
       for (const std::int32_t pan : {kHardLeft, kHardRight}) {
         if (KeyPending(p)) return;

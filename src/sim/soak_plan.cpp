@@ -81,4 +81,16 @@ std::vector<PlannedRace> MakeSoakPlan(int races, unsigned seed) {
   return plan;
 }
 
+PlannedRace PlanRace(const char* program, int level, int laps, Stunt stunt, int stuntTick,
+                     bool raceAgain) {
+  PlannedRace race;
+  race.program = program;
+  race.level = level;
+  race.laps = laps;
+  race.stunt = stunt;
+  race.stuntTick = stuntTick;
+  race.raceAgain = raceAgain;
+  return race;
+}
+
 }  // namespace velo::sim

@@ -40,4 +40,8 @@ struct PlannedRace {
 // steps either side of the default.
 std::vector<PlannedRace> MakeSoakPlan(int races, unsigned seed);
 
+// One race of a plan written by hand, asked for from the top row.
+PlannedRace PlanRace(const char* program, int level, int laps, Stunt stunt, int stuntTick,
+                     bool raceAgain);
+
 }  // namespace velo::sim

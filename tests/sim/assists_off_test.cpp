@@ -14,25 +14,14 @@
 namespace velo::sim {
 namespace {
 
-PlannedRace Race(const char* program, int level, int laps, Stunt stunt, int tick, bool again) {
-  PlannedRace race;
-  race.program = program;
-  race.level = level;
-  race.laps = laps;
-  race.stunt = stunt;
-  race.stuntTick = tick;
-  race.raceAgain = again;
-  return race;
-}
-
 // Every track, every level, a crash, a spin-out and Escape.
 std::vector<PlannedRace> Plan() {
-  return {Race("varnel", 3, 2, Stunt::kNone, 0, true),
-          Race("varnel", 1, 1, Stunt::kCrash, 40, false),
-          Race("zarin", 2, 1, Stunt::kSpinOut, 5, false),
-          Race("korvo", 3, 2, Stunt::kNone, 0, false),
-          Race("borel", 1, 1, Stunt::kNone, 0, false),
-          Race("wexa", 2, 1, Stunt::kEscape, 300, false)};
+  return {PlanRace("varnel", 3, 2, Stunt::kNone, 0, true),
+          PlanRace("varnel", 1, 1, Stunt::kCrash, 40, false),
+          PlanRace("zarin", 2, 1, Stunt::kSpinOut, 5, false),
+          PlanRace("korvo", 3, 2, Stunt::kNone, 0, false),
+          PlanRace("borel", 1, 1, Stunt::kNone, 0, false),
+          PlanRace("wexa", 2, 1, Stunt::kEscape, 300, false)};
 }
 
 std::vector<SoundCall> WholeGame(const AssistSettings& assists) {

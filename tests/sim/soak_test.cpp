@@ -14,26 +14,15 @@ namespace {
 
 using testing::TempFolder;
 
-PlannedRace Race(const char* program, int level, int laps, Stunt stunt, int tick, bool again) {
-  PlannedRace race;
-  race.program = program;
-  race.level = level;
-  race.laps = laps;
-  race.stunt = stunt;
-  race.stuntTick = tick;
-  race.raceAgain = again;
-  return race;
-}
-
 // Every track once from the launcher, the top row and the keypad, each
 // way of leaving a race, a crash and a spin-out, racing again and going
 // back; the speech rate changed on the way and set back.
 std::vector<PlannedRace> ShortPlan() {
   std::vector<PlannedRace> plan = {
-      Race("zarin", 1, 1, Stunt::kCrash, 30, true),  Race("zarin", 1, 1, Stunt::kSpinOut, 5, false),
-      Race("korvo", 2, 1, Stunt::kEscape, 50, true), Race("korvo", 3, 2, Stunt::kNone, 0, false),
-      Race("varnel", 1, 1, Stunt::kNone, 0, false),  Race("wexa", 1, 1, Stunt::kEscape, 20, false),
-      Race("borel", 2, 1, Stunt::kNone, 0, false),
+      PlanRace("zarin", 1, 1, Stunt::kCrash, 30, true),  PlanRace("zarin", 1, 1, Stunt::kSpinOut, 5, false),
+      PlanRace("korvo", 2, 1, Stunt::kEscape, 50, true), PlanRace("korvo", 3, 2, Stunt::kNone, 0, false),
+      PlanRace("varnel", 1, 1, Stunt::kNone, 0, false),  PlanRace("wexa", 1, 1, Stunt::kEscape, 20, false),
+      PlanRace("borel", 2, 1, Stunt::kNone, 0, false),
   };
   plan[2].keypad = plan[4].keypad = plan[6].keypad = true;
   plan[2].afterWholeMenu = plan[5].afterWholeMenu = true;
@@ -104,7 +93,7 @@ TEST(Soak, ARaceProgramThatEndsWithoutHandingBackIsAFault) {
                                folder.Path() / "explode.wav");
   };
 
-  const SoakReport report = RunSoak({Race("varnel", 1, 1, Stunt::kNone, 0, false)}, options);
+  const SoakReport report = RunSoak({PlanRace("varnel", 1, 1, Stunt::kNone, 0, false)}, options);
   ASSERT_EQ(report.runs.size(), 2u);
   EXPECT_EQ(report.runs[1].exitCode, kExitSoundFilesChanged);
   const std::string faults = Faults(report);
