@@ -66,9 +66,6 @@ constexpr PcKey kPunctuation[] = {
 };
 // clang-format on
 
-// What the top row types with Shift on a US keyboard, from 1 to 0.
-constexpr std::string_view kShiftedDigits = "!@#$%^&*()";
-
 // SDL numbers the top row and the keypad 1..9 then 0.
 int DigitOfRow(SDL_Scancode scancode, SDL_Scancode one, SDL_Scancode zero) {
   if (scancode == zero) return 0;
