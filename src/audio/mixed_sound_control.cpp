@@ -23,7 +23,7 @@ std::int32_t MixedVolume(std::int32_t gameVolume, const Options& options, sound:
 }
 
 MixedSoundControl::MixedSoundControl(std::unique_ptr<SoundControl> inner, const Options& options)
-    : inner_(std::move(inner)), options_(options) {}
+    : ForwardingSoundControl(std::move(inner)), options_(options) {}
 
 std::int32_t MixedSoundControl::Mixed(const Voice& voice) const {
   return MixedVolume(voice.gameVolume, options_, voice.kind);
@@ -35,7 +35,7 @@ void MixedSoundControl::Refresh(BufferId id) {
   Voice& voice = found->second;
   const std::int32_t mixed = Mixed(voice);
   if (mixed == voice.sentVolume) return;
-  inner_->SetVolume(id, mixed);
+  Inner().SetVolume(id, mixed);
   voice.sentVolume = mixed;
 }
 
@@ -44,25 +44,25 @@ void MixedSoundControl::Remix() {
 }
 
 BufferId MixedSoundControl::LoadWave(const std::string& fileName) {
-  const BufferId id = inner_->LoadWave(fileName);
+  const BufferId id = Inner().LoadWave(fileName);
   voices_[id] = Voice{sound::KindOf(fileName), 0, 0};
   return id;
 }
 
 void MixedSoundControl::PlayOnce(BufferId id) {
   Refresh(id);
-  inner_->PlayOnce(id);
+  Inner().PlayOnce(id);
 }
 
 void MixedSoundControl::PlayLooping(BufferId id) {
   Refresh(id);
-  inner_->PlayLooping(id);
+  Inner().PlayLooping(id);
 }
 
 void MixedSoundControl::SetVolume(BufferId id, std::int32_t volume) {
   const auto found = voices_.find(id);
   if (found == voices_.end()) {
-    inner_->SetVolume(id, volume);
+    Inner().SetVolume(id, volume);
     return;
   }
   // The game's call always goes through, so the control sees every call
@@ -70,7 +70,7 @@ void MixedSoundControl::SetVolume(BufferId id, std::int32_t volume) {
   Voice& voice = found->second;
   voice.gameVolume = volume;
   voice.sentVolume = Mixed(voice);
-  inner_->SetVolume(id, voice.sentVolume);
+  Inner().SetVolume(id, voice.sentVolume);
 }
 
 }  // namespace velo

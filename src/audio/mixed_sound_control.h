@@ -8,7 +8,7 @@
 
 #include "audio/options.h"
 #include "audio/sound_kinds.h"
-#include "sound/sound_control.h"
+#include "sound/forwarding_sound_control.h"
 
 namespace velo {
 
@@ -24,7 +24,7 @@ inline constexpr std::int32_t kSilentVolume = -9999;
 // keep their shape and nothing is ever louder than the game makes it. With
 // every volume at its full step it passes each call through unchanged and
 // adds none.
-class MixedSoundControl : public SoundControl {
+class MixedSoundControl : public ForwardingSoundControl {
  public:
   // `options` are read at every call, so a change is heard at the next one
   // (or at once, through Remix).
@@ -37,18 +37,7 @@ class MixedSoundControl : public SoundControl {
   BufferId LoadWave(const std::string& fileName) override;
   void PlayOnce(BufferId id) override;
   void PlayLooping(BufferId id) override;
-  void StopBuffer(BufferId id) override { inner_->StopBuffer(id); }
-  void StopAll() override { inner_->StopAll(); }
-  bool IsPlaying(BufferId id) override { return inner_->IsPlaying(id); }
-  double SecondsLeft(BufferId id) override { return inner_->SecondsLeft(id); }
   void SetVolume(BufferId id, std::int32_t volume) override;
-  void SetFrequency(BufferId id, std::int32_t hertz) override { inner_->SetFrequency(id, hertz); }
-  void SetPan(BufferId id, std::int32_t pan) override { inner_->SetPan(id, pan); }
-  std::int64_t DurationMs(BufferId id) override { return inner_->DurationMs(id); }
-  std::int64_t SampleCount(BufferId id) override { return inner_->SampleCount(id); }
-  std::int64_t ByteCount(BufferId id) override { return inner_->ByteCount(id); }
-  std::int64_t BitsPerSample(BufferId id) override { return inner_->BitsPerSample(id); }
-  std::int64_t ChannelCount(BufferId id) override { return inner_->ChannelCount(id); }
 
  private:
   struct Voice {
@@ -61,7 +50,6 @@ class MixedSoundControl : public SoundControl {
   // Brings the control's volume for `id` up to date, when it is not.
   void Refresh(BufferId id);
 
-  std::unique_ptr<SoundControl> inner_;
   const Options& options_;
   // Ordered, so a remix makes its calls in the same order every time.
   std::map<BufferId, Voice> voices_;

@@ -5,7 +5,7 @@
 namespace velo {
 
 TracedSoundControl::TracedSoundControl(std::unique_ptr<SoundControl> inner, SoundTrace& trace)
-    : inner_(std::move(inner)), trace_(trace) {}
+    : ForwardingSoundControl(std::move(inner)), trace_(trace) {}
 
 std::string TracedSoundControl::SoundOf(BufferId id) const {
   const auto found = names_.find(id);
@@ -22,7 +22,7 @@ void TracedSoundControl::Started(BufferId id) {
 }
 
 BufferId TracedSoundControl::LoadWave(const std::string& fileName) {
-  const BufferId id = inner_->LoadWave(fileName);
+  const BufferId id = Inner().LoadWave(fileName);
   std::string name = fileName;
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0)
     name.resize(name.size() - 4);
@@ -32,62 +32,46 @@ BufferId TracedSoundControl::LoadWave(const std::string& fileName) {
 }
 
 void TracedSoundControl::PlayOnce(BufferId id) {
-  inner_->PlayOnce(id);
+  Inner().PlayOnce(id);
   Record("PlayOnce", id);
   Started(id);
 }
 
 void TracedSoundControl::PlayLooping(BufferId id) {
-  inner_->PlayLooping(id);
+  Inner().PlayLooping(id);
   Record("PlayLooping", id);
   Started(id);
 }
 
 void TracedSoundControl::StopBuffer(BufferId id) {
-  inner_->StopBuffer(id);
+  Inner().StopBuffer(id);
   Record("StopBuffer", id);
 }
 
 void TracedSoundControl::StopAll() {
-  inner_->StopAll();
+  Inner().StopAll();
   Record("StopAll", 0);
 }
 
 bool TracedSoundControl::IsPlaying(BufferId id) {
-  const bool playing = inner_->IsPlaying(id);
+  const bool playing = Inner().IsPlaying(id);
   if (trace_.traceIsPlaying) Record("IsPlaying", id, playing);
   return playing;
 }
 
 void TracedSoundControl::SetVolume(BufferId id, std::int32_t volume) {
-  inner_->SetVolume(id, volume);
+  Inner().SetVolume(id, volume);
   Record("SetVolume", id, volume);
 }
 
 void TracedSoundControl::SetFrequency(BufferId id, std::int32_t hertz) {
-  inner_->SetFrequency(id, hertz);
+  Inner().SetFrequency(id, hertz);
   Record("SetFrequency", id, hertz);
 }
 
 void TracedSoundControl::SetPan(BufferId id, std::int32_t pan) {
-  inner_->SetPan(id, pan);
+  Inner().SetPan(id, pan);
   Record("SetPan", id, pan);
-}
-
-std::int64_t TracedSoundControl::DurationMs(BufferId id) {
-  return inner_->DurationMs(id);
-}
-std::int64_t TracedSoundControl::SampleCount(BufferId id) {
-  return inner_->SampleCount(id);
-}
-std::int64_t TracedSoundControl::ByteCount(BufferId id) {
-  return inner_->ByteCount(id);
-}
-std::int64_t TracedSoundControl::BitsPerSample(BufferId id) {
-  return inner_->BitsPerSample(id);
-}
-std::int64_t TracedSoundControl::ChannelCount(BufferId id) {
-  return inner_->ChannelCount(id);
 }
 
 }  // namespace velo

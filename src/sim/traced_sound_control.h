@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sound/sound_control.h"
+#include "sound/forwarding_sound_control.h"
 
 namespace velo {
 
@@ -32,7 +32,7 @@ struct SoundTrace {
 };
 
 // Passes every call through to another sound control and traces it.
-class TracedSoundControl final : public SoundControl {
+class TracedSoundControl final : public ForwardingSoundControl {
  public:
   TracedSoundControl(std::unique_ptr<SoundControl> inner, SoundTrace& trace);
 
@@ -44,21 +44,14 @@ class TracedSoundControl final : public SoundControl {
   void StopBuffer(BufferId id) override;
   void StopAll() override;
   bool IsPlaying(BufferId id) override;
-  double SecondsLeft(BufferId id) override { return inner_->SecondsLeft(id); }
   void SetVolume(BufferId id, std::int32_t volume) override;
   void SetFrequency(BufferId id, std::int32_t hertz) override;
   void SetPan(BufferId id, std::int32_t pan) override;
-  std::int64_t DurationMs(BufferId id) override;
-  std::int64_t SampleCount(BufferId id) override;
-  std::int64_t ByteCount(BufferId id) override;
-  std::int64_t BitsPerSample(BufferId id) override;
-  std::int64_t ChannelCount(BufferId id) override;
 
  private:
   void Record(const char* op, BufferId id, std::int64_t value = 0);
   void Started(BufferId id);
 
-  std::unique_ptr<SoundControl> inner_;
   SoundTrace& trace_;
   std::unordered_map<BufferId, std::string> names_;
 };

@@ -6,38 +6,23 @@
 #include "race/race_program.h"
 #include "race/race_start.h"
 #include "sim/sound_pack.h"
+#include "sound/forwarding_sound_control.h"
 
 namespace velo::testing {
 namespace {
 
 // Counts the sound controls alive, passing every call through.
-class CountedSound final : public SoundControl {
+class CountedSound final : public ForwardingSoundControl {
  public:
   CountedSound(std::unique_ptr<SoundControl> inner, ProgramRig& rig)
-      : inner_(std::move(inner)), rig_(rig) {
+      : ForwardingSoundControl(std::move(inner)), rig_(rig) {
     rig_.controlsOverlapped |= rig_.controlsAlive > 0;
     ++rig_.controlsMade;
     ++rig_.controlsAlive;
   }
   ~CountedSound() override { --rig_.controlsAlive; }
 
-  BufferId LoadWave(const std::string& f) override { return inner_->LoadWave(f); }
-  void PlayOnce(BufferId id) override { inner_->PlayOnce(id); }
-  void PlayLooping(BufferId id) override { inner_->PlayLooping(id); }
-  void StopBuffer(BufferId id) override { inner_->StopBuffer(id); }
-  void StopAll() override { inner_->StopAll(); }
-  bool IsPlaying(BufferId id) override { return inner_->IsPlaying(id); }
-  void SetVolume(BufferId id, std::int32_t v) override { inner_->SetVolume(id, v); }
-  void SetFrequency(BufferId id, std::int32_t hz) override { inner_->SetFrequency(id, hz); }
-  void SetPan(BufferId id, std::int32_t pan) override { inner_->SetPan(id, pan); }
-  std::int64_t DurationMs(BufferId id) override { return inner_->DurationMs(id); }
-  std::int64_t SampleCount(BufferId id) override { return inner_->SampleCount(id); }
-  std::int64_t ByteCount(BufferId id) override { return inner_->ByteCount(id); }
-  std::int64_t BitsPerSample(BufferId id) override { return inner_->BitsPerSample(id); }
-  std::int64_t ChannelCount(BufferId id) override { return inner_->ChannelCount(id); }
-
  private:
-  std::unique_ptr<SoundControl> inner_;
   ProgramRig& rig_;
 };
 
