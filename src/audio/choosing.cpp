@@ -57,6 +57,16 @@ const std::string& Ask(Playback& p, std::string_view question, const Answers& an
   return p.lastKey;
 }
 
+Answers MenuAnswers(const std::vector<std::string_view>& itemWords) {
+  Answers answers;
+  answers.keyboardSteps = true;
+  for (std::size_t i = 0; i < itemWords.size(); ++i) {
+    answers.choices.push_back({vk::Digit(static_cast<int>(i) + 1),
+                               [word = itemWords[i]](Playback& p) { SayUntilKey(p, word); }});
+  }
+  return answers;
+}
+
 Answers YesOrNo() {
   Answers answers;
   answers.a = vk::Letter('Y');

@@ -45,6 +45,10 @@ void TakeAnswer(Playback& p, const Answers& answers);
 // Ask, then TakeAnswer. Returns the answer's key.
 const std::string& Ask(Playback& p, std::string_view question, const Answers& answers);
 
+// A menu whose items are chosen by the digits 1, 2, ... in order: stepping
+// (the keyboard's too) speaks each item's word, taking one gives its digit.
+Answers MenuAnswers(const std::vector<std::string_view>& itemWords);
+
 // A yes-or-no question: A says yes (Y), B no (N).
 Answers YesOrNo();
 // A number from `lowest` to `highest` given with a digit key of the main

@@ -71,15 +71,10 @@ int MenuChoiceOf(const std::string& key, int itemCount) {
   return menuChoice;
 }
 
-// Stepping speaks each item's own word; taking one gives its digit.
 Answers StepAnswers(const std::vector<MenuItem>& items) {
-  Answers answers;
-  answers.keyboardSteps = true;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    answers.choices.push_back({vk::Digit(static_cast<int>(i) + 1),
-                               [word = items[i].itemSound](Playback& p) { SayUntilKey(p, word); }});
-  }
-  return answers;
+  std::vector<std::string_view> words;
+  for (const MenuItem& item : items) words.push_back(item.itemSound);
+  return MenuAnswers(words);
 }
 
 }  // namespace

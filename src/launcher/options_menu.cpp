@@ -160,16 +160,12 @@ void Announce(Playback& p, std::string_view title, const std::vector<OptionsItem
 // Stepping speaks each item's word and then "back"; taking one gives its
 // digit. A controller's B goes back.
 Answers StepAnswers(const std::vector<OptionsItem>& items) {
-  Answers answers;
-  answers.keyboardSteps = true;
+  std::vector<std::string_view> words;
+  for (const OptionsItem& item : items) words.push_back(item.itemSound);
+  Answers answers = MenuAnswers(words);
+  answers.choices.push_back(
+      {vk::Digit(kBackDigit), [](Playback& p) { SayUntilKey(p, sound::kBack); }});
   answers.b = vk::kEscape;
-  const auto say = [](std::string_view word) {
-    return [word](Playback& p) { SayUntilKey(p, word); };
-  };
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    answers.choices.push_back({vk::Digit(static_cast<int>(i) + 1), say(items[i].itemSound)});
-  }
-  answers.choices.push_back({vk::Digit(kBackDigit), say(sound::kBack)});
   return answers;
 }
 
@@ -212,7 +208,7 @@ OptionsItem VolumeItem(std::string_view itemSound, SoundKind kind) {
 OptionsItem RumbleStrengthItem(std::string_view itemSound) {
   return {itemSound, [itemSound](Playback& p, PlayerMix& mix) {
             AdjustStep(p, mix, itemSound, kRumbleStrengthOption, [](Playback& q, int strength) {
-              PreviewRumble(q.desktop, strength);
+              CrashRumble(q.desktop, strength);
             });
           }};
 }
@@ -223,7 +219,7 @@ OptionsItem RumbleItem(std::string_view itemSound) {
             flip.choose(p, mix);
             // Switched on, the controller in the player's hands says so too.
             if (mix.options().Get(kRumbleOption) == 1) {
-              PreviewRumble(p.desktop, mix.options().Get(kRumbleStrengthOption));
+              CrashRumble(p.desktop, mix.options().Get(kRumbleStrengthOption));
             }
           }};
 }

@@ -66,10 +66,10 @@ void FeelCrash(RaceForm& form) {
   // one strong rumble ends by itself.
   form.feel = {};
   if (!form.rumble.on) return;
-  PreviewRumble(form.playback.desktop, form.rumble.strength);
+  CrashRumble(form.playback.desktop, form.rumble.strength);
 }
 
-void PreviewRumble(Desktop& desktop, int strength) {
+void CrashRumble(Desktop& desktop, int strength) {
   const double full = Scale(strength);
   if (full > 0.0) desktop.Rumble(full, full, kCrashMilliseconds);
 }

@@ -35,8 +35,8 @@ void FeelSkid(RaceForm& form, bool skidding);
 void FeelSpinOut(RaceForm& form);
 void FeelCrash(RaceForm& form);
 
-// What the options menu lets the player feel after switching rumble on or
-// choosing a strength: the crash's rumble at that strength (0 to 10).
-void PreviewRumble(Desktop& desktop, int strength);
+// The crash's rumble at a strength (0 to 10): felt at a crash, and in the
+// options menu after switching rumble on or choosing a strength.
+void CrashRumble(Desktop& desktop, int strength);
 
 }  // namespace velo
